@@ -1,0 +1,14 @@
+#pragma once
+// The one door from other threads into the game: a posted function runs on
+// the main thread at the start of the next frame, in posting order.
+#include <functional>
+
+namespace engine {
+
+void PostToMainThread(std::function<void()> fn);
+bool IsMainThread();
+// Marks the calling thread as the main thread (the engine does this when it
+// is created).
+void BindMainThread();
+
+}  // namespace engine
