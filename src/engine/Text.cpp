@@ -282,7 +282,7 @@ std::string FormatDouble(double value) {
     std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
 
     std::string out = negative ? "-" : "";
-    if (exponent >= 15 || exponent < -5) {
+    if (exponent >= 15 || exponent < -4) {
         out += digits[0];
         if (digits.size() > 1) out += "." + digits.substr(1);
         out += exponent < 0 ? "E-" : "E+";
@@ -306,10 +306,27 @@ std::string FormatFixed(double value, int decimals) {
     if (!std::isfinite(value)) return FormatDouble(value);
     if (decimals < 0) decimals = 0;
     if (decimals > 99) decimals = 99;
-    std::string buf(420, '\0');
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, decimals);
+    // The exact decimal expansion of a double has at most 1074 fraction
+    // digits; a midpoint on it rounds away from zero, as the invariant
+    // number format does.
+    std::string buf(310 + 1080, '\0');
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, 1074);
     buf.resize(static_cast<std::size_t>(res.ptr - buf.data()));
-    return buf;
+    const bool negative = buf[0] == '-';
+    const std::size_t dot = buf.find('.');
+    std::string digits = buf.substr(negative ? 1 : 0, dot - (negative ? 1 : 0)) +
+                         buf.substr(dot + 1, static_cast<std::size_t>(decimals));
+    if (buf[dot + 1 + static_cast<std::size_t>(decimals)] >= '5') {
+        std::size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+        if (i == 0) digits.insert(0, 1, '1');
+        else ++digits[i - 1];
+    }
+    const std::size_t intDigits = digits.size() - static_cast<std::size_t>(decimals);
+    std::string out = negative ? "-" : "";
+    out += digits.substr(0, intDigits);
+    if (decimals > 0) out += "." + digits.substr(intDigits);
+    return out;
 }
 
 double RoundHalfToEven(double value) {

@@ -70,9 +70,10 @@ std::optional<std::int64_t> ParseInt64(std::string_view text);
 std::optional<double> ParseDouble(std::string_view text);
 
 // Shortest text that reads back as the same value, "." as decimal point;
-// exponent form ("1E+15", "1E-05") outside 1e-5 .. 1e15.
+// exponent form from 1e15 up and below 1e-4 ("1E+15", "1E-05").
 std::string FormatDouble(double value);
-// Fixed number of decimals, rounded half to even on the binary value.
+// Fixed number of decimals (0 .. 99) of the exact binary value; a midpoint
+// rounds away from zero (2.5 -> "3", 0.125 -> "0.13").
 std::string FormatFixed(double value, int decimals);
 
 // Nearest integer, halves to the even neighbour (0.5 -> 0, 1.5 -> 2,
