@@ -13,6 +13,9 @@
 
 namespace engine {
 
+// Frame times are sums of steps; a wait due within this much of a frame is due.
+constexpr double kDueSlack = 1e-9;
+
 namespace detail {
 
 // A spawned chain of tasks. Frames of the chain carry a pointer to it; it
@@ -299,13 +302,27 @@ struct PollAwaiter : detail::NodeAwaiter {
 
 }  // namespace
 
-Task<void> Delay(double seconds) { co_await DelayAwaiter(seconds, {}); }
+// Awaiters are named locals throughout: g++ 12 can destroy a temporary
+// awaiter twice.
+Task<void> Delay(double seconds) {
+    DelayAwaiter awaiter(seconds, {});
+    co_await awaiter;
+}
 
-Task<void> Delay(double seconds, CancellationToken token) { co_await DelayAwaiter(seconds, std::move(token)); }
+Task<void> Delay(double seconds, CancellationToken token) {
+    DelayAwaiter awaiter(seconds, std::move(token));
+    co_await awaiter;
+}
 
-Task<void> NextFrame() { co_await NextFrameAwaiter{}; }
+Task<void> NextFrame() {
+    NextFrameAwaiter awaiter;
+    co_await awaiter;
+}
 
-Task<void> WaitUntil(std::function<bool()> predicate) { co_await PollAwaiter(std::move(predicate)); }
+Task<void> WaitUntil(std::function<bool()> predicate) {
+    PollAwaiter awaiter(std::move(predicate));
+    co_await awaiter;
+}
 
 namespace {
 
@@ -448,7 +465,7 @@ void Scheduler::RunTimedCalls(double now) {
     while (true) {
         Impl::TimedCall* next = nullptr;
         for (auto& c : impl_->timedCalls) {
-            if (c.canceled || c.due > now) continue;
+            if (c.canceled || c.due > now + kDueSlack) continue;
             if (!next || c.due < next->due || (c.due == next->due && c.seq < next->seq)) next = &c;
         }
         if (!next) break;
@@ -481,7 +498,7 @@ void Scheduler::RunRoutines(double now) {
     impl_->nextFrame.clear();
     for (auto& n : frame) impl_->Resume(n);
     // due delays, in order; ones added while running wait for their own time
-    while (!impl_->timers.empty() && impl_->timers.front().due <= now) {
+    while (!impl_->timers.empty() && impl_->timers.front().due <= now + kDueSlack) {
         auto node = impl_->timers.front().node;
         impl_->timers.erase(impl_->timers.begin());
         impl_->Resume(node);

@@ -292,7 +292,9 @@ public:
 
 private:
     static Task<T> Await(std::shared_ptr<detail::SourceState<T>> state) {
-        co_await detail::SourceAwaiter<T>{{}, state};
+        // a named awaiter: g++ 12 may destroy a braced temporary awaiter twice
+        detail::SourceAwaiter<T> awaiter{{}, state};
+        co_await awaiter;
         if (state->exception) std::rethrow_exception(state->exception);
         if constexpr (!std::is_void_v<T>) co_return *state->value;
     }

@@ -1,0 +1,105 @@
+#include "engine/Engine.h"
+
+#include <chrono>
+#include <thread>
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/MainThread.h"
+#include "engine/Object.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
+#include "engine/Time.h"
+
+namespace engine {
+namespace {
+Engine* g_instance = nullptr;
+using Clock = std::chrono::steady_clock;
+}  // namespace
+
+struct Engine::Impl {
+    Clock::time_point last = Clock::now();
+};
+
+Engine::Engine(EngineOptions options) : options_(options), impl_(std::make_unique<Impl>()) {
+    if (g_instance) Log::Warning("a second engine was created; the first one is replaced");
+    g_instance = this;
+    BindMainThread();
+    Time::deltaTime = 0;
+    Time::time = 0;
+    Time::unscaledTime = 0;
+    Time::frameCount = 0;
+    Scheduler::Get().Clear();
+}
+
+Engine::~Engine() {
+    shutdown.Invoke();
+    SceneManager::Clear(false);
+    ObjectWorld::RunDeferredDestruction();
+    ObjectWorld::Clear();
+    Scheduler::Get().Clear();
+    if (g_instance == this) g_instance = nullptr;
+}
+
+Engine* Engine::Instance() { return g_instance; }
+
+void Engine::Tick(double delta) {
+    auto now = Clock::now();
+    if (delta < 0) delta = std::chrono::duration<double>(now - impl_->last).count();
+    impl_->last = now;
+    TickTo(Time::time + delta, delta);
+}
+
+void Engine::TickTo(double time, double delta) {
+    Time::deltaTime = delta;
+    Time::time = time;
+    Time::unscaledTime = Time::time;
+    ++Time::frameCount;
+    auto& scheduler = Scheduler::Get();
+    scheduler.SetNow(Time::time);
+
+    scheduler.RunPosted();
+    SceneManager::RunPending();
+    scheduler.RunTimedCalls(Time::time);
+    beforeUpdate.Invoke();
+    ObjectWorld::RunStartsAndUpdates();
+    scheduler.RunRoutines(Time::time);
+    lateUpdate.Invoke();
+    ObjectWorld::RunDeferredDestruction();
+}
+
+void Engine::Advance(double seconds) {
+    double target = Time::time + seconds;
+    // a frame always runs, so Advance(0) still pumps once
+    do {
+        double step = target - Time::time;
+        if (step > options_.fixedDelta + 1e-12)
+            TickTo(Time::time + options_.fixedDelta, options_.fixedDelta);
+        else
+            TickTo(target, std::max(0.0, step));  // lands exactly on the target
+    } while (Time::time < target);
+}
+
+bool Engine::RunUntil(const std::function<bool()>& predicate, double timeoutSeconds) {
+    auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeoutSeconds));
+    while (true) {
+        if (predicate()) return true;
+        if (Clock::now() >= deadline) return false;
+        Tick(options_.virtualClock ? 0.0 : -1.0);
+        if (predicate()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void Engine::Run() {
+    impl_->last = Clock::now();
+    while (!Application::IsQuitRequested()) {
+        auto start = Clock::now();
+        Tick(options_.virtualClock ? options_.fixedDelta : -1.0);
+        int fps = Application::targetFrameRate > 0 ? Application::targetFrameRate : 60;
+        auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        std::this_thread::sleep_until(start + frame);
+    }
+}
+
+}  // namespace engine
