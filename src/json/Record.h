@@ -18,10 +18,13 @@
 //   void Fields(json::FieldList& f) { Base::Fields(f); f("quiz", quiz); }
 //
 // Field types: bool, int32_t, int64_t, uint8_t, float, double, std::string,
-// DateTimeOffset, a record, std::optional<T> (unset -> null), std::vector<T>,
-// and OrderedMap<T> (a string-keyed map kept in arrival order), nested freely.
+// DateTimeOffset, a record, std::optional<T> (unset -> null), std::shared_ptr<T>
+// (for elements that lists share; empty -> null, read like an optional),
+// std::vector<T> and OrderedMap<T> (a string-keyed map kept in arrival
+// order), nested freely.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -105,6 +108,8 @@ template <> struct Scalar<DateTimeOffset> { static constexpr Kind kind = Kind::D
 
 template <class T> struct IsOptional : std::false_type {};
 template <class T> struct IsOptional<std::optional<T>> : std::true_type { using Inner = T; };
+template <class T> struct IsShared : std::false_type {};
+template <class T> struct IsShared<std::shared_ptr<T>> : std::true_type { using Inner = T; };
 template <class T> struct IsVector : std::false_type {};
 template <class T> struct IsVector<std::vector<T>> : std::true_type { using Inner = T; };
 template <class T> struct IsMap : std::false_type {};
@@ -131,6 +136,18 @@ constexpr ValueOps MakeOps() {
         o.clear = [](void* p) { static_cast<T*>(p)->reset(); };
         o.append = [](void* p, std::string&&) { return ValueRef{&static_cast<T*>(p)->emplace(), &kOps<I>}; };
         return o;
+    } else if constexpr (IsShared<T>::value) {
+        using I = typename IsShared<T>::Inner;
+        ValueOps o{Kind::Optional, kOps<I>.typeName, &kOps<I>};
+        o.size = [](const void* p) -> std::size_t { return *static_cast<const T*>(p) ? 1 : 0; };
+        o.at = [](void* p, std::size_t) { return ValueRef{static_cast<T*>(p)->get(), &kOps<I>}; };
+        o.clear = [](void* p) { static_cast<T*>(p)->reset(); };
+        o.append = [](void* p, std::string&&) {
+            auto& ptr = *static_cast<T*>(p);
+            ptr = std::make_shared<I>();
+            return ValueRef{ptr.get(), &kOps<I>};
+        };
+        return o;
     } else if constexpr (IsMap<T>::value) {
         using V = typename IsMap<T>::Inner;
         ValueOps o{Kind::Map, "map", &kOps<V>};
@@ -152,7 +169,8 @@ constexpr ValueOps MakeOps() {
         return o;
     } else {
         static_assert(sizeof(T) == 0, "json: unsupported field type (use int32_t/int64_t/uint8_t, float/double, "
-                                      "bool, std::string, DateTimeOffset, a record, optional, vector or OrderedMap)");
+                                      "bool, std::string, DateTimeOffset, a record, optional, shared_ptr, vector or "
+                                      "OrderedMap)");
         return ValueOps{Kind::Bool, ""};
     }
 }

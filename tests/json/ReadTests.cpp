@@ -68,6 +68,7 @@ TEST_F(JsonRead, IntegersNeedIntegersAndFitTheirMember) {
         {R"({"Id":-9223372036854775808,"Coins":-2147483648})", INT64_MIN, INT32_MIN},
         {R"({"Id":9223372036854775807,"Coins":2147483647})", INT64_MAX, INT32_MAX},
         {R"({"Id":9223372036854775808,"Coins":2147483648})", 0, 7},  // one past: defaults kept
+        {R"({"Id":-9223372036854775809,"Coins":-2147483649})", 0, 7},
         {R"({"Id":5.0,"Coins":"12"})", 0, 7},                        // no float or string coercion
     };
     for (const auto& c : cases) {
@@ -135,6 +136,23 @@ TEST_F(JsonRead, DateTimeOffsetsAreKeptThroughReadAndWrite) {
     EXPECT_EQ(json::WriteFull(again.result[0].DueDt), R"("2024-03-01T09:30:15.1234567+09:00")");
 }
 
+TEST_F(JsonRead, SharedElementsAreCreatedPerElementAndEmptyOnesWrittenAsNull) {
+    SkinData skins;
+    ASSERT_TRUE(json::ReadSimple(json::FixJson(R"([{"Id":"a","IsUse":1},null,{"Id":"c","IsUse":"1"}])"), skins));
+    ASSERT_EQ(skins.result.size(), 3u);
+    ASSERT_NE(skins.result[0], nullptr);
+    EXPECT_EQ(skins.result[0]->IsUse, 1);
+    EXPECT_EQ(skins.result[1], nullptr);
+    ASSERT_NE(skins.result[2], nullptr);
+    EXPECT_EQ(skins.result[2]->IsUse, 0);
+    EXPECT_TRUE(Warned("result[2].IsUse expects int but got string"));
+
+    SkinData copy{skins.result};
+    copy.result[0]->IsUse = 0;
+    EXPECT_EQ(skins.result[0]->IsUse, 0);
+    EXPECT_EQ(json::WriteSimple(skins), R"({"result":[{"Id":"a","IsUse":0},null,{"Id":"c","IsUse":0}]})");
+}
+
 TEST_F(JsonRead, BareArraysOnlyWithTheFullReader) {
     const std::string text = R"([{"UserId":9007199254740993,"StampId":3},{"UserId":2,"StampId":4}])";
     std::vector<StampData> stamps;
@@ -195,6 +213,10 @@ TEST_F(JsonRead, PeekReadsOneKeyWithoutTheRest) {
     EXPECT_EQ(json::PeekString(text, "missing"), std::nullopt);
     EXPECT_EQ(json::PeekString(text, "code.deeper"), std::nullopt);
     EXPECT_EQ(json::PeekString(R"({"code":"CHAT")", "code"), std::nullopt);
+
+    BasicPayload payload;
+    ASSERT_TRUE(json::Peek(text, "payload", payload));
+    EXPECT_EQ(payload.code2, "SUPER_HOST_NOTICE");
 
     int64_t sender = 0;
     ASSERT_TRUE(json::Peek(text, "senderId", sender));

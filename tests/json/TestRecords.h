@@ -2,6 +2,7 @@
 // Records shaped like the game's socket and REST records, declared the way
 // the game declares them.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -104,6 +105,18 @@ struct StatsData {
 
 struct SkinList {
     std::vector<StampData> result{StampData{}};
+    MURVALE_JSON_FIELDS(result)
+};
+
+// Elements shared between a list and its copies.
+struct SkinDataElement {
+    std::string Id;
+    int32_t IsUse = 0;
+    MURVALE_JSON_FIELDS(Id, IsUse)
+};
+
+struct SkinData {
+    std::vector<std::shared_ptr<SkinDataElement>> result;
     MURVALE_JSON_FIELDS(result)
 };
 
