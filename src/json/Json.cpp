@@ -193,7 +193,7 @@ public:
                 v.ops->clear(v.ptr);
                 std::size_t i = 0;
                 for (const auto& element : j) {
-                    const std::size_t mark = Enter("[" + std::to_string(i++) + "]");
+                    const std::size_t mark = EnterIndex(i++);
                     ReadOrWarn(element, v.ops->append(v.ptr, std::string()));
                     Leave(mark);
                 }
@@ -205,7 +205,7 @@ public:
                 // Entries are named by position: keys can be player names.
                 std::size_t i = 0;
                 for (const auto& entry : j.items()) {
-                    const std::size_t mark = Enter("[" + std::to_string(i++) + "]");
+                    const std::size_t mark = EnterIndex(i++);
                     ReadOrWarn(entry.value(), v.ops->append(v.ptr, std::string(entry.key())));
                     Leave(mark);
                 }
@@ -228,9 +228,17 @@ public:
                              want->typeName + " but got " + why + "; kept its default");
     }
 
-    std::size_t Enter(std::string_view step) {
+    std::size_t EnterField(std::string_view name) {
         const std::size_t mark = path_.size();
-        path_ += step;
+        if (!path_.empty()) path_ += '.';
+        path_ += name;
+        return mark;
+    }
+    std::size_t EnterIndex(std::size_t i) {
+        const std::size_t mark = path_.size();
+        path_ += '[';
+        path_ += std::to_string(i);
+        path_ += ']';
         return mark;
     }
     void Leave(std::size_t mark) { path_.resize(mark); }
@@ -244,7 +252,7 @@ private:
         void Visit(std::string_view name, ValueRef value) override {
             const auto it = object_.find(name);
             if (it == object_.end()) return;
-            const std::size_t mark = reader_.Enter(reader_.path_.empty() ? std::string(name) : "." + std::string(name));
+            const std::size_t mark = reader_.EnterField(name);
             reader_.ReadOrWarn(*it, value);
             reader_.Leave(mark);
         }
@@ -361,7 +369,7 @@ ReadResult Peek(std::string_view text, std::string_view path, ValueRef out) {
         at = &*it;
     }
     Reader reader(Mode::Simple);
-    reader.Enter(path);
+    reader.EnterField(path);
     reader.ReadOrWarn(*at, out);
     return ReadResult{};
 }
