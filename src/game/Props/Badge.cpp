@@ -1,0 +1,42 @@
+#include "Props/Badge.h"
+
+#include "0.Common/Murvale.h"
+#include "engine/DateTime.h"
+#include "engine/Random.h"
+
+using MurvaleCommon::Murvale;
+
+namespace {
+// Tiers up to this one use badges 0 .. 12 with stars 0 .. 4; the rest badge 13.
+constexpr int kLastFiveStarTier = 64;
+constexpr int kStarsPerBadge = 5;
+constexpr int kTopBadge = 13;
+constexpr int kTopStarOffset = 60;
+}  // namespace
+
+Badge::Look Badge::LookOf(int lp, int ranker, int topRanker) {
+    Look look;
+    look.tier = Murvale::BadgeSetting(lp);
+    if (look.tier <= kLastFiveStarTier) {
+        look.badge = look.tier / kStarsPerBadge;
+        look.star = look.tier % kStarsPerBadge;
+    } else {
+        look.badge = kTopBadge;
+        look.star = look.tier - kTopStarOffset;
+    }
+    look.shine = ranker == 1;
+    look.aura = topRanker == 1;
+    return look;
+}
+
+bool Badge::IsAprilFoolsDay() {
+    const auto today = engine::Clock::Now();
+    return today.Month() == 4 && today.Day() == 1;
+}
+
+void Badge::Set(int lp, int ranker, int topRanker) {
+    if (IsAprilFoolsDay())
+        lp = Murvale::badgeLimit[static_cast<std::size_t>(
+            engine::Random::Range(0, static_cast<int>(Murvale::badgeLimit.size())))];
+    look_ = LookOf(lp, ranker, topRanker);
+}
