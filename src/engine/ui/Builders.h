@@ -22,18 +22,18 @@ void DestroyChildren(GameObject* parent);
 // The one look of the app; the window backend draws panels and buttons from
 // the same values.
 struct Theme {
-    Color background = Color::Rgb(30, 58, 82);
-    Color panel = Color::Rgb(244, 246, 250);
-    Color panelBorder = Color::Rgb(200, 206, 216);
-    Color text = Color::Rgb(40, 44, 52);
+    Color background = Rgb(30, 58, 82);
+    Color panel = Rgb(244, 246, 250);
+    Color panelBorder = Rgb(200, 206, 216);
+    Color text = Rgb(40, 44, 52);
     Color textOnButton = Color::White();
-    Color button = Color::Rgb(68, 165, 157);
-    Color buttonDisabled = Color::Rgb(170, 176, 184);
+    Color button = Rgb(68, 165, 157);
+    Color buttonDisabled = Rgb(170, 176, 184);
     Color input = Color::White();
-    Color placeholder = Color::Rgb(150, 156, 166);
+    Color placeholder = Rgb(150, 156, 166);
     Color toggleBox = Color::White();
-    Color checkmark = Color::Rgb(68, 165, 157);
-    Color scrollBackground = Color::Clear();
+    Color checkmark = Rgb(68, 165, 157);
+    Color scrollBackground = kClear;
     int titleSize = 48;
     int bodySize = 36;
     int smallSize = 28;

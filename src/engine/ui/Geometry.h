@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Color.h"
+
 namespace engine::ui {
 
 struct Vector2 {
@@ -50,25 +52,16 @@ struct Rect {
     friend constexpr bool operator==(const Rect&, const Rect&) = default;
 };
 
-// Linear colour, each channel 0..1.
-struct Color {
-    float r = 1;
-    float g = 1;
-    float b = 1;
-    float a = 1;
+// Colours are the engine's (float channels 0..1).
+using engine::Color;
 
-    // From 8-bit channels, as colours are usually written.
-    static constexpr Color Rgb(int r, int g, int b, int a = 255) {
-        return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
-    }
-    static constexpr Color White() { return {1, 1, 1, 1}; }
-    static constexpr Color Black() { return {0, 0, 0, 1}; }
-    static constexpr Color Clear() { return {0, 0, 0, 0}; }
-    static constexpr Color Gray() { return {0.5f, 0.5f, 0.5f, 1}; }
-    // 0xRRGGBBAA
-    std::uint32_t ToRgba32() const;
-    friend constexpr bool operator==(const Color&, const Color&) = default;
-};
+// From 8-bit channels, as colours are usually written.
+constexpr Color Rgb(int r, int g, int b, int a = 255) {
+    return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+}
+constexpr Color kClear{0, 0, 0, 0};
+// 0xRRGGBBAA
+std::uint32_t ToRgba32(const Color& color);
 
 // "#RRGGBB", "#RRGGBBAA" or a colour name (black, blue, red, white, ...);
 // false when the text is neither.

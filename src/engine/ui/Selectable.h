@@ -15,10 +15,10 @@ enum class SelectionState { Normal, Highlighted, Pressed, Selected, Disabled };
 // Tints the window backend applies to the target graphic per state.
 struct ColorBlock {
     Color normalColor = Color::White();
-    Color highlightedColor = Color::Rgb(245, 245, 245);
-    Color pressedColor = Color::Rgb(200, 200, 200);
-    Color selectedColor = Color::Rgb(245, 245, 245);
-    Color disabledColor = Color::Rgb(200, 200, 200, 128);
+    Color highlightedColor = Rgb(245, 245, 245);
+    Color pressedColor = Rgb(200, 200, 200);
+    Color selectedColor = Rgb(245, 245, 245);
+    Color disabledColor = Rgb(200, 200, 200, 128);
 };
 
 // Base of the controls. Derive and add PointerClickHandler for a control
