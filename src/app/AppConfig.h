@@ -1,0 +1,47 @@
+#pragma once
+// The executable's settings: command line over an optional key=value file.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct AppConfig {
+    bool headless = false;
+    bool console = false;
+    bool virtualClock = false;  // --clock virtual (the real clock otherwise)
+    std::string dataDir;        // preferences and saves
+    std::string serverUrl;      // a development server; set means a test build
+    std::string country;        // region code to start with; empty: the stored one
+    std::optional<int> seed;    // random seed; unset: seeded from the clock
+    std::string configFile;     // the file that was read; empty when none
+    std::string resourcesDir;   // the data root of resources
+
+    bool testBuild() const { return !serverUrl.empty(); }
+};
+
+// Where defaults come from (the environment, the executable's location).
+struct ConfigDefaults {
+    std::string xdgDataHome;
+    std::string home;
+    std::string resourcesDir;  // the default data root
+
+    // From XDG_DATA_HOME, HOME and the data folder found for the executable.
+    static ConfigDefaults FromEnvironment(const char* argv0);
+};
+
+struct ConfigResult {
+    AppConfig config;
+    std::string error;  // empty on success
+    bool ok() const { return error.empty(); }
+};
+
+// Parses the arguments (without the program name). The configuration file is
+// --config FILE, else config.ini in the resources folder when it exists;
+// options on the command line win over the file.
+ConfigResult ParseAppConfig(const std::vector<std::string>& args, const ConfigDefaults& defaults);
+
+// One line on how to call the program.
+const char* AppUsage();
+
+}  // namespace app
