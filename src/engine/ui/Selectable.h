@@ -90,6 +90,7 @@ public:
     const char* Kind() const override { return "Toggle"; }
     // A tap: onClick, then the state flips (see SetIsOn).
     void OnPointerClick(PointerEventData& data) override;
+    void OnEnable() override;
     void OnDestroy() override;
 
 private:

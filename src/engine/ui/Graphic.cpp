@@ -1,0 +1,35 @@
+#include "engine/ui/Graphic.h"
+
+#include <algorithm>
+
+namespace engine::ui {
+
+bool InsideMasks(const GameObject& object, Vector2 screen) {
+    for (auto* o = &object; o; o = o->parent())
+        for (auto* m : o->GetComponents<Mask>()) {
+            if (!m->enabled()) continue;
+            auto* r = RectOf(o);
+            if (r && !r->worldRect().Contains(screen)) return false;
+        }
+    return true;
+}
+
+bool Graphic::Raycast(Vector2 screen) const {
+    if (!raycastTarget || !isActiveAndEnabled() || gameObject().IsDestroyed()) return false;
+    auto* r = rectTransform();
+    if (!r || !r->worldRect().Contains(screen)) return false;
+    return InsideMasks(gameObject(), screen) && GroupsBlockRaycasts(gameObject());
+}
+
+void Image::SetFillAmount(float value) { fillAmount = std::clamp(value, 0.0f, 1.0f); }
+
+void Image::SetNativeSize() {
+    auto* r = rectTransform();
+    if (!r || !hasSprite()) return;
+    float ppu = sprite->pixelsPerUnit > 0 ? sprite->pixelsPerUnit : 100;
+    // layout units are pixels at 100 pixels per unit
+    r->sizeDelta = {sprite->width * 100 / ppu, sprite->height * 100 / ppu};
+    r->anchorMax = r->anchorMin;
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,373 @@
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/Text.h"
+
+namespace engine::ui {
+
+HorizontalAlign HorizontalOf(TextAnchor a) {
+    switch (static_cast<int>(a) % 3) {
+        case 1: return HorizontalAlign::Center;
+        case 2: return HorizontalAlign::Right;
+        default: return HorizontalAlign::Left;
+    }
+}
+
+float VerticalFractionOf(TextAnchor a) { return static_cast<float>(static_cast<int>(a) / 3) * 0.5f; }
+
+// ---- rich text ------------------------------------------------------------------
+
+namespace {
+
+enum class TagKind { Bold, Italic, Size, Color, Align };
+
+struct Tag {
+    TagKind kind;
+    bool closing = false;
+    float size = 0;
+    Color color;
+    HorizontalAlign align = HorizontalAlign::Left;
+};
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string_view Unquote(std::string_view v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        return v.substr(1, v.size() - 2);
+    return v;
+}
+
+bool ParseSize(std::string_view v, float& out) {
+    if (v.empty()) return false;
+    bool dot = false;
+    for (char c : v) {
+        if (c == '.' && !dot) dot = true;
+        else if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    }
+    auto d = ParseDouble(v);
+    if (!d) return false;
+    out = static_cast<float>(*d);
+    return true;
+}
+
+// `body` is what stands between '<' and '>'.
+bool ParseTag(std::string_view body, Tag& tag) {
+    bool closing = !body.empty() && body[0] == '/';
+    if (closing) body.remove_prefix(1);
+    auto eq = body.find('=');
+    std::string name = Lower(body.substr(0, eq));
+    std::string_view value = eq == std::string_view::npos ? std::string_view{} : Unquote(body.substr(eq + 1));
+    tag.closing = closing;
+    if (closing && eq != std::string_view::npos) return false;
+    if (name == "b" || name == "i") {
+        if (eq != std::string_view::npos) return false;
+        tag.kind = name == "b" ? TagKind::Bold : TagKind::Italic;
+        return true;
+    }
+    if (name == "size") {
+        tag.kind = TagKind::Size;
+        return closing || ParseSize(value, tag.size);
+    }
+    if (name == "color") {
+        tag.kind = TagKind::Color;
+        return closing || ParseColor(value, tag.color);
+    }
+    if (name == "align") {
+        tag.kind = TagKind::Align;
+        if (closing) return true;
+        std::string v = Lower(value);
+        if (v == "left") tag.align = HorizontalAlign::Left;
+        else if (v == "center") tag.align = HorizontalAlign::Center;
+        else if (v == "right") tag.align = HorizontalAlign::Right;
+        else return false;
+        return true;
+    }
+    return false;
+}
+
+class RunBuilder {
+public:
+    explicit RunBuilder(const TextStyle& base) : base_(base) {}
+
+    TextStyle Current() const {
+        TextStyle s = base_;
+        if (bold_ > 0) s.bold = true;
+        if (italic_ > 0) s.italic = true;
+        if (!sizes_.empty()) s.size = sizes_.back();
+        if (!colors_.empty()) s.color = colors_.back();
+        if (!aligns_.empty()) s.align = aligns_.back();
+        return s;
+    }
+    void Append(std::string_view text) {
+        if (text.empty()) return;
+        TextStyle s = Current();
+        if (!runs_.empty() && runs_.back().style == s)
+            runs_.back().text.append(text);
+        else
+            runs_.push_back({std::string(text), s});
+    }
+    // False when a closing tag has nothing to close.
+    bool Apply(const Tag& t) {
+        switch (t.kind) {
+            case TagKind::Bold: return Count(bold_, t.closing);
+            case TagKind::Italic: return Count(italic_, t.closing);
+            case TagKind::Size: return Stack(sizes_, t.size, t.closing);
+            case TagKind::Color: return Stack(colors_, t.color, t.closing);
+            case TagKind::Align: return Stack(aligns_, t.align, t.closing);
+        }
+        return false;
+    }
+    std::vector<TextRun> Take() { return std::move(runs_); }
+
+private:
+    static bool Count(int& depth, bool closing) {
+        if (!closing) return ++depth, true;
+        if (depth == 0) return false;
+        return --depth, true;
+    }
+    template <class T>
+    static bool Stack(std::vector<T>& stack, const T& value, bool closing) {
+        if (!closing) return stack.push_back(value), true;
+        if (stack.empty()) return false;
+        return stack.pop_back(), true;
+    }
+
+    TextStyle base_;
+    int bold_ = 0, italic_ = 0;
+    std::vector<float> sizes_;
+    std::vector<Color> colors_;
+    std::vector<HorizontalAlign> aligns_;
+    std::vector<TextRun> runs_;
+};
+
+}  // namespace
+
+std::vector<TextRun> ParseRichText(std::string_view text, const TextStyle& base) {
+    RunBuilder b(base);
+    std::size_t pos = 0, literalStart = 0;
+    while (pos < text.size()) {
+        if (text[pos] != '<') {
+            ++pos;
+            continue;
+        }
+        auto end = text.find_first_of("<>", pos + 1);
+        Tag tag;
+        if (end != std::string_view::npos && text[end] == '>' && ParseTag(text.substr(pos + 1, end - pos - 1), tag)) {
+            b.Append(text.substr(literalStart, pos - literalStart));
+            if (b.Apply(tag)) {
+                pos = literalStart = end + 1;
+                continue;
+            }
+            literalStart = pos;  // an unmatched closing tag stays as text
+        }
+        ++pos;
+    }
+    b.Append(text.substr(literalStart));
+    return b.Take();
+}
+
+std::string VisibleText(std::string_view text, bool richText) {
+    if (!richText) return std::string(text);
+    std::string out;
+    for (auto& run : ParseRichText(text, TextStyle{}))
+        if (run.style.size > 0) out += run.text;
+    return out;
+}
+
+// ---- measurement ----------------------------------------------------------------
+
+namespace {
+
+bool IsWide(char32_t c) {
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x303F) || (c >= 0x3040 && c <= 0x30FF) ||
+           (c >= 0x3130 && c <= 0x318F) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
+           (c >= 0x1F000 && c <= 0x1FAFF);
+}
+
+std::shared_ptr<const TextMeasurer>& MeasurerSlot() {
+    static std::shared_ptr<const TextMeasurer> slot = std::make_shared<ApproximateTextMeasurer>();
+    return slot;
+}
+
+}  // namespace
+
+float ApproximateTextMeasurer::Advance(char32_t c, float fontSize, bool, bool) const {
+    if (c == U'\n') return 0;
+    return IsWide(c) ? fontSize : fontSize * 0.55f;
+}
+
+float ApproximateTextMeasurer::LineHeight(float fontSize) const { return fontSize * 1.2f; }
+
+void SetTextMeasurer(std::shared_ptr<const TextMeasurer> measurer) {
+    MeasurerSlot() = measurer ? std::move(measurer) : std::make_shared<ApproximateTextMeasurer>();
+}
+
+const TextMeasurer& CurrentTextMeasurer() { return *MeasurerSlot(); }
+
+// ---- line layout ----------------------------------------------------------------
+
+namespace {
+
+struct Glyph {
+    char32_t c;
+    std::size_t run;
+    float advance;
+};
+
+struct LineBuilder {
+    const std::vector<TextRun>& runs;
+    const TextMeasurer& measurer;
+    HorizontalAlign align;
+    float lineSpacing;
+    TextLayout out;
+
+    // glyphs [begin, end) make one line; `newline` is the size of the
+    // breaking "\n" (for the height of an empty line)
+    void Emit(const std::vector<Glyph>& g, std::size_t begin, std::size_t end, float newlineSize) {
+        TextLine line;
+        line.align = align;
+        bool alignSet = false;
+        float height = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            const auto& style = runs[g[i].run].style;
+            if (!alignSet && style.align) {
+                line.align = *style.align;
+                alignSet = true;
+            }
+            line.width += g[i].advance;
+            if (style.size > 0) height = std::max(height, measurer.LineHeight(style.size));
+            if (line.runs.empty() || line.runs.back().style != style) line.runs.push_back({{}, style});
+            AppendUtf8(line.runs.back().text, g[i].c);
+        }
+        if (begin == end && newlineSize > 0) height = measurer.LineHeight(newlineSize);
+        line.height = height * lineSpacing;
+        out.width = std::max(out.width, line.width);
+        out.height += line.height;
+        out.lines.push_back(std::move(line));
+    }
+};
+
+bool BreaksAfter(char32_t c) { return c == U' ' || c == U'\t' || IsWide(c); }
+
+}  // namespace
+
+TextLayout LayoutRuns(const std::vector<TextRun>& runs, float maxWidth, HorizontalAlign align, float lineSpacing,
+                      const TextMeasurer& measurer) {
+    LineBuilder lb{runs, measurer, align, lineSpacing, {}};
+    // paragraphs of glyphs, split at "\n"
+    std::vector<Glyph> para;
+    auto flushParagraph = [&](float newlineSize) {
+        std::size_t start = 0;
+        while (true) {
+            if (start >= para.size()) {
+                if (start == 0) lb.Emit(para, 0, 0, newlineSize);
+                break;
+            }
+            float width = 0;
+            std::size_t i = start, lastBreak = start;
+            for (; i < para.size(); ++i) {
+                float w = width + para[i].advance;
+                if (maxWidth > 0 && w > maxWidth + 0.001f && i > start) break;
+                width = w;
+                if (BreaksAfter(para[i].c)) lastBreak = i + 1;
+                // a wide character may also start a line
+                if (i + 1 < para.size() && IsWide(para[i + 1].c)) lastBreak = i + 1;
+            }
+            if (i >= para.size()) {
+                lb.Emit(para, start, para.size(), newlineSize);
+                break;
+            }
+            std::size_t end = lastBreak > start ? lastBreak : i;
+            lb.Emit(para, start, end, newlineSize);
+            start = end;
+        }
+        para.clear();
+    };
+    bool any = false;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const auto& run = runs[r];
+        for (std::size_t pos = 0; pos < run.text.size();) {
+            auto d = DecodeUtf8(run.text, pos);
+            pos += static_cast<std::size_t>(d.length);
+            any = true;
+            if (d.code == U'\n') {
+                flushParagraph(run.style.size);
+                continue;
+            }
+            if (d.code == U'\r') continue;
+            float adv = run.style.size > 0 ? measurer.Advance(d.code, run.style.size, run.style.bold, run.style.italic) : 0;
+            para.push_back({d.code, r, adv});
+        }
+    }
+    if (!any) return {};
+    if (!para.empty()) flushParagraph(0);
+    return std::move(lb.out);
+}
+
+// ---- Text -----------------------------------------------------------------------
+
+TextStyle Text::BaseStyle(int size) const {
+    TextStyle s;
+    s.color = color;
+    s.size = static_cast<float>(size);
+    s.bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic;
+    s.italic = fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldAndItalic;
+    return s;
+}
+
+namespace {
+
+std::vector<TextRun> RunsAt(const Text& t, int size) {
+    if (t.richText) return ParseRichText(t.text, t.BaseStyle(size));
+    if (t.text.empty()) return {};
+    return {TextRun{t.text, t.BaseStyle(size)}};
+}
+
+}  // namespace
+
+std::vector<TextRun> Text::Runs() const { return RunsAt(*this, ResolvedFontSize()); }
+
+int Text::ResolvedFontSize() const {
+    if (!bestFit) return fontSize;
+    auto* r = rectTransform();
+    if (!r) return fontSize;
+    Rect area = r->rect();
+    int lo = std::min(bestFitMinSize, bestFitMaxSize);
+    for (int size = bestFitMaxSize; size > lo; --size) {
+        auto layout = LayoutRuns(RunsAt(*this, size), wrap ? area.width : 0, HorizontalOf(alignment), lineSpacing);
+        if (layout.width <= area.width + 0.001f && layout.height <= area.height + 0.001f) return size;
+    }
+    return lo;
+}
+
+TextLayout Text::Layout() const {
+    auto* r = rectTransform();
+    float width = r && wrap ? r->rect().width : 0;
+    return LayoutRuns(Runs(), width, HorizontalOf(alignment), lineSpacing);
+}
+
+float Text::preferredWidth() const {
+    return LayoutRuns(RunsAt(*this, fontSize), 0, HorizontalOf(alignment), lineSpacing).width;
+}
+
+float Text::preferredHeight() const {
+    auto* r = rectTransform();
+    float width = r && wrap ? r->rect().width : 0;
+    return LayoutRuns(RunsAt(*this, fontSize), width, HorizontalOf(alignment), lineSpacing).height;
+}
+
+void SetPlayerText(Text* label, std::string text) {
+    if (!label) return;
+    label->richText = false;
+    label->text = std::move(text);
+}
+
+}  // namespace engine::ui
