@@ -1,0 +1,399 @@
+#include "net/WebSocket.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+#include <chrono>
+#include <deque>
+#include <variant>
+
+#include "engine/Log.h"
+#include "engine/MainThread.h"
+#include "net/detail/Network.h"
+
+namespace net {
+namespace detail {
+
+struct SocketEvent {
+    enum class Kind { Open, Message, Error, Close } kind;
+    std::string text;  // message, error message or close reason
+    long number = 0;   // HTTP status of an error, close code
+};
+
+// Main-thread side of a WebSocket, seen weakly by the network side so that
+// events posted for a destroyed socket find nobody.
+struct SocketLink {
+    WebSocket* owner = nullptr;
+
+    static void Post(const std::weak_ptr<SocketLink>& link, std::uint64_t connection, SocketEvent event) {
+        engine::PostToMainThread([link, connection, event = std::move(event)] {
+            auto strong = link.lock();
+            if (strong && strong->owner) strong->owner->Deliver(connection, event);
+        });
+    }
+};
+
+class SessionBase {
+public:
+    virtual ~SessionBase() = default;
+    virtual void Send(std::string text) = 0;
+    virtual void Close(int code, std::string reason) = 0;
+};
+
+// Network half of one connection; its fields are touched on the network
+// thread only.
+struct SocketControl {
+    std::weak_ptr<SessionBase> session;
+};
+
+}  // namespace detail
+
+namespace {
+
+using namespace detail;
+namespace beast = boost::beast;
+namespace websocket = boost::beast::websocket;
+using tcp = asio::ip::tcp;
+
+using Duration = std::chrono::steady_clock::duration;
+Duration Seconds(double s) { return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(s)); }
+
+constexpr std::size_t kMessageLimit = 16 * 1024 * 1024;
+
+struct ConnectParams {
+    std::string url;
+    Headers headers;
+    Settings settings;
+    std::weak_ptr<SocketLink> link;
+    std::uint64_t connection = 0;
+};
+
+template <class Next>
+class Session : public SessionBase, public std::enable_shared_from_this<Session<Next>> {
+public:
+    static constexpr bool kTls = !std::is_same_v<Next, tcp::socket>;
+
+    Session(Network& network, std::shared_ptr<ssl::context> tls, Target target, ConnectParams params)
+        : tls_(std::move(tls)),
+          ws_(MakeStream(network.io, tls_.get())),
+          resolver_(network.io),
+          timer_(network.io),
+          target_(std::move(target)),
+          params_(std::move(params)),
+          url_(engine::RedactUrl(params_.url)) {}
+
+    void Start() {
+        auto self = this->shared_from_this();
+        ArmTimer();
+        boost::system::error_code ec;
+        auto address = asio::ip::make_address(target_.host, ec);
+        if (!ec) {
+            endpoints_.emplace_back(address, static_cast<unsigned short>(std::stoi(target_.port)));
+            Connect();
+            return;
+        }
+        resolver_.async_resolve(target_.host, target_.port,
+                                [self](boost::system::error_code ec, tcp::resolver::results_type results) {
+                                    if (ec) return self->ConnectFailed(ec, 0);
+                                    for (const auto& entry : results) self->endpoints_.push_back(entry.endpoint());
+                                    self->Connect();
+                                });
+    }
+
+    void Send(std::string text) override {
+        if (phase_ != Phase::Open) {
+            engine::Log::Debug("net: socket " + url_ + " not open, message dropped");
+            return;
+        }
+        outbox_.push_back(std::move(text));
+        if (!writing_) Write();
+    }
+
+    void Close(int code, std::string reason) override {
+        if (phase_ == Phase::Connecting) {
+            userClosed_ = true;
+            Abort();
+            return;
+        }
+        if (phase_ != Phase::Open) return;
+        phase_ = Phase::Closing;
+        userClosed_ = true;
+        closeReason_.code = static_cast<std::uint16_t>(code);
+        closeReason_.reason = reason.substr(0, closeReason_.reason.max_size());
+        ArmTimer();  // a peer that never answers the close frame
+        if (!writing_) SendClose();
+    }
+
+private:
+    enum class Phase { Connecting, Open, Closing, Done };
+
+    static websocket::stream<Next> MakeStream(asio::io_context& io, ssl::context* tls) {
+        if constexpr (kTls)
+            return websocket::stream<Next>(io, *tls);
+        else
+            return websocket::stream<Next>(io);
+    }
+
+    tcp::socket& Socket() { return beast::get_lowest_layer(ws_); }
+
+    void ArmTimer() {
+        auto self = this->shared_from_this();
+        timer_.expires_after(Seconds(params_.settings.requestTimeoutSeconds));
+        timer_.async_wait([self](boost::system::error_code ec) {
+            if (ec || self->phase_ == Phase::Open || self->phase_ == Phase::Done) return;
+            self->timedOut_ = true;
+            self->Abort();
+        });
+    }
+
+    void Abort() {
+        resolver_.cancel();
+        boost::system::error_code ignored;
+        Socket().close(ignored);
+    }
+
+    void Connect() {
+        if (userClosed_) return ConnectFailed({}, 0);
+        auto self = this->shared_from_this();
+        asio::async_connect(Socket(), endpoints_, [self](boost::system::error_code ec, const tcp::endpoint&) {
+            if (ec || self->userClosed_) return self->ConnectFailed(ec, 0);
+            if constexpr (kTls)
+                self->TlsHandshake();
+            else
+                self->Upgrade();
+        });
+    }
+
+    void TlsHandshake() {
+        std::string error;
+        if (!PrepareTls(ws_.next_layer(), target_.host, error)) return ConnectFailed({}, 0, error);
+        auto self = this->shared_from_this();
+        ws_.next_layer().async_handshake(ssl::stream_base::client, [self](boost::system::error_code ec) {
+            if (ec || self->userClosed_) return self->ConnectFailed(ec, 0);
+            self->Upgrade();
+        });
+    }
+
+    void Upgrade() {
+        auto headers = params_.settings.defaultHeaders;
+        headers.insert(headers.end(), params_.headers.begin(), params_.headers.end());
+        ws_.set_option(websocket::stream_base::decorator([headers](websocket::request_type& req) {
+            req.set(beast::http::field::user_agent, kUserAgent);
+            for (const auto& [name, value] : headers) req.set(name, value);
+        }));
+        ws_.read_message_max(kMessageLimit);
+        auto self = this->shared_from_this();
+        ws_.async_handshake(response_, target_.hostHeader, target_.resource, [self](boost::system::error_code ec) {
+            if (ec == websocket::error::upgrade_declined)
+                return self->ConnectFailed(ec, self->response_.result_int(),
+                                           "upgrade refused with HTTP " + std::to_string(self->response_.result_int()));
+            if (ec || self->userClosed_) return self->ConnectFailed(ec, 0);
+            self->Opened();
+        });
+    }
+
+    void ConnectFailed(boost::system::error_code ec, long status, std::string message = {}) {
+        if (phase_ == Phase::Done) return;
+        phase_ = Phase::Done;
+        timer_.cancel();
+        Abort();
+        if (!userClosed_) {
+            if (message.empty()) message = timedOut_ ? "timed out" : ec.message();
+            engine::Log::Warning("net: socket " + url_ + " failed: " + message);
+            Emit({SocketEvent::Kind::Error, message, status});
+        }
+        Emit({SocketEvent::Kind::Close, "", 1006});
+    }
+
+    void Opened() {
+        phase_ = Phase::Open;
+        timer_.cancel();
+        engine::Log::Debug("net: socket " + url_ + " open");
+        Emit({SocketEvent::Kind::Open, "", 0});
+        Read();
+    }
+
+    void Read() {
+        auto self = this->shared_from_this();
+        ws_.async_read(buffer_, [self](boost::system::error_code ec, std::size_t) {
+            if (ec) return self->Ended(ec);
+            // After Close() nothing but the close is reported.
+            if (self->phase_ == Phase::Open)
+                self->Emit({SocketEvent::Kind::Message, beast::buffers_to_string(self->buffer_.data()), 0});
+            self->buffer_.consume(self->buffer_.size());
+            self->Read();
+        });
+    }
+
+    void Write() {
+        writing_ = true;
+        auto self = this->shared_from_this();
+        ws_.text(true);
+        ws_.async_write(asio::buffer(outbox_.front()), [self](boost::system::error_code ec, std::size_t) {
+            self->outbox_.pop_front();
+            if (ec) {
+                self->outbox_.clear();
+                self->writing_ = false;
+                return;  // the read side reports the end
+            }
+            if (!self->outbox_.empty() && self->phase_ != Phase::Done) return self->Write();
+            self->writing_ = false;
+            if (self->phase_ == Phase::Closing) self->SendClose();
+        });
+    }
+
+    void SendClose() {
+        auto self = this->shared_from_this();
+        ws_.async_close(closeReason_, [self](boost::system::error_code ec) {
+            if (ec) self->Abort();  // the pending read then ends the connection
+        });
+    }
+
+    void Ended(boost::system::error_code ec) {
+        if (phase_ == Phase::Done) return;
+        phase_ = Phase::Done;
+        timer_.cancel();
+        outbox_.clear();
+        if (ec == websocket::error::closed) {
+            int code = ws_.reason().code;
+            if (code == websocket::close_code::none) code = 1005;  // no status in the close frame
+            engine::Log::Debug("net: socket " + url_ + " closed with " + std::to_string(code));
+            Emit({SocketEvent::Kind::Close, std::string(ws_.reason().reason.c_str()), code});
+        } else if (userClosed_) {
+            Emit({SocketEvent::Kind::Close, "", 1006});
+        } else {
+            engine::Log::Warning("net: socket " + url_ + " dropped: " + ec.message());
+            Emit({SocketEvent::Kind::Error, ec.message(), 0});
+            Emit({SocketEvent::Kind::Close, "", 1006});
+        }
+        Abort();
+    }
+
+    void Emit(SocketEvent event) { SocketLink::Post(params_.link, params_.connection, std::move(event)); }
+
+    std::shared_ptr<ssl::context> tls_;
+    websocket::stream<Next> ws_;
+    tcp::resolver resolver_;
+    asio::steady_timer timer_;
+    std::vector<tcp::endpoint> endpoints_;
+    beast::flat_buffer buffer_;
+    websocket::response_type response_;
+    std::deque<std::string> outbox_;
+    websocket::close_reason closeReason_;
+    Target target_;
+    ConnectParams params_;
+    std::string url_;  // redacted
+    Phase phase_ = Phase::Connecting;
+    bool writing_ = false;
+    bool userClosed_ = false;
+    bool timedOut_ = false;
+};
+
+void StartSession(Network& network, const std::shared_ptr<SocketControl>& control, ConnectParams params) {
+    std::string error;
+    auto target = ParseTarget(params.url, true, error);
+    if (!target) {
+        engine::Log::Warning("net: socket " + engine::RedactUrl(params.url) + " failed: " + error);
+        SocketLink::Post(params.link, params.connection, {SocketEvent::Kind::Error, error, 0});
+        SocketLink::Post(params.link, params.connection, {SocketEvent::Kind::Close, "", 1006});
+        return;
+    }
+    if (target->tls) {
+        auto session = std::make_shared<Session<ssl::stream<tcp::socket>>>(
+            network, network.TlsContext(params.settings.extraCaFile), std::move(*target), std::move(params));
+        control->session = session;
+        session->Start();
+    } else {
+        auto session = std::make_shared<Session<tcp::socket>>(network, nullptr, std::move(*target), std::move(params));
+        control->session = session;
+        session->Start();
+    }
+}
+
+void CloseOnNetwork(const std::shared_ptr<SocketControl>& control, int code, std::string reason) {
+    PostToNetwork([control, code, reason = std::move(reason)](Network&) {
+        if (auto session = control->session.lock()) session->Close(code, reason);
+    });
+}
+
+}  // namespace
+
+WebSocket::WebSocket() : link_(std::make_shared<SocketLink>()) { link_->owner = this; }
+
+WebSocket::~WebSocket() {
+    link_->owner = nullptr;
+    if (control_ && state_ != SocketState::Closed) CloseOnNetwork(control_, 1000, "");
+}
+
+void WebSocket::Connect(const std::string& url, const Headers& headers) {
+    if (control_ && state_ != SocketState::Closed) CloseOnNetwork(control_, 1000, "");
+    control_ = std::make_shared<SocketControl>();
+    ++connection_;
+    state_ = SocketState::Connecting;
+    url_ = url;
+    engine::Log::Debug("net: socket " + engine::RedactUrl(url) + " connecting");
+    ConnectParams params{url, headers, GetSettings(), link_, connection_};
+    auto control = control_;
+    bool posted = PostToNetwork([control, params = std::move(params)](Network& network) mutable {
+        StartSession(network, control, std::move(params));
+    });
+    if (!posted) {
+        SocketLink::Post(link_, connection_, {SocketEvent::Kind::Error, "network shut down", 0});
+        SocketLink::Post(link_, connection_, {SocketEvent::Kind::Close, "", 1006});
+    }
+}
+
+bool WebSocket::Send(const std::string& text) {
+    if (state_ != SocketState::Open) return false;
+    return PostToNetwork([control = control_, text](Network&) {
+        if (auto session = control->session.lock()) session->Send(text);
+    });
+}
+
+void WebSocket::Close(int code, const std::string& reason) {
+    if (state_ != SocketState::Connecting && state_ != SocketState::Open) return;
+    state_ = SocketState::Closing;
+    CloseOnNetwork(control_, code, reason);
+}
+
+void WebSocket::DetachHandlers() {
+    OnOpen = nullptr;
+    OnMessage = nullptr;
+    OnError = nullptr;
+    OnClose = nullptr;
+}
+
+void WebSocket::Deliver(std::uint64_t connection, const SocketEvent& event) {
+    if (connection != connection_) return;  // an earlier connection of this object
+    switch (event.kind) {
+        case SocketEvent::Kind::Open: {
+            if (state_ != SocketState::Connecting) return;
+            state_ = SocketState::Open;
+            if (auto fn = OnOpen) fn();
+            return;
+        }
+        case SocketEvent::Kind::Message: {
+            if (state_ != SocketState::Open) return;
+            if (auto fn = OnMessage) fn(event.text);
+            return;
+        }
+        case SocketEvent::Kind::Error: {
+            if (state_ == SocketState::Closing) return;
+            if (auto fn = OnError) fn(event.text, event.number);
+            return;
+        }
+        case SocketEvent::Kind::Close: {
+            state_ = SocketState::Closed;
+            if (auto fn = OnClose) fn(static_cast<int>(event.number), event.text);
+            return;
+        }
+    }
+}
+
+}  // namespace net

@@ -1,0 +1,148 @@
+#include "net/detail/Network.h"
+
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/url/parse.hpp>
+
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "engine/Log.h"
+#include "engine/Scheduler.h"
+
+namespace net::detail {
+namespace {
+
+struct Runner {
+    Network network;
+    asio::executor_work_guard<asio::io_context::executor_type> work{network.io.get_executor()};
+    std::thread thread;
+};
+
+std::mutex g_mutex;
+Runner* g_runner = nullptr;
+bool g_stopped = false;
+
+void StopNetwork() {
+    Runner* runner = nullptr;
+    {
+        std::lock_guard lock(g_mutex);
+        runner = g_runner;
+        g_runner = nullptr;
+        g_stopped = true;
+    }
+    if (!runner) return;
+    runner->work.reset();
+    runner->network.io.stop();
+    if (runner->thread.joinable()) runner->thread.join();
+    // Destroys whatever was still pending (sessions, their callbacks) here,
+    // on the exiting thread, after the network thread is gone.
+    delete runner;
+}
+
+void RunNetwork(Runner* runner) {
+    for (;;) {
+        try {
+            runner->network.io.run();
+            return;
+        } catch (const std::exception& e) {
+            engine::Log::Error(std::string("net: network thread: ") + e.what());
+        }
+    }
+}
+
+}  // namespace
+
+bool PostToNetwork(std::function<void(Network&)> fn) {
+    std::lock_guard lock(g_mutex);
+    if (g_stopped) return false;
+    if (!g_runner) {
+        // The scheduler and the logger must outlive the network thread, so
+        // they are made before the exit hook is registered.
+        engine::Scheduler::Get();
+        engine::Log::Debug("net: network thread starting");
+        g_runner = new Runner;
+        g_runner->thread = std::thread(RunNetwork, g_runner);
+        std::atexit(StopNetwork);
+    }
+    Network* network = &g_runner->network;
+    asio::post(network->io, [network, fn = std::move(fn)] { fn(*network); });
+    return true;
+}
+
+std::shared_ptr<ssl::context> Network::TlsContext(const std::string& extraCaFile) {
+    auto& slot = tls_[extraCaFile];
+    if (slot) return slot;
+    auto ctx = std::make_shared<ssl::context>(ssl::context::tls_client);
+    boost::system::error_code ec;
+    ctx->set_default_verify_paths(ec);
+    if (ec) engine::Log::Warning("net: system certificate store not loaded: " + ec.message());
+    if (!extraCaFile.empty()) {
+        ctx->load_verify_file(extraCaFile, ec);
+        if (ec) engine::Log::Error("net: extra CA file " + extraCaFile + " not loaded: " + ec.message());
+    }
+    ctx->set_verify_mode(ssl::verify_peer);
+    slot = ctx;
+    return slot;
+}
+
+std::optional<Target> ParseTarget(std::string_view url, bool socket, std::string& error) {
+    auto parsed = boost::urls::parse_uri(url);
+    if (!parsed) {
+        error = "invalid URL";
+        return std::nullopt;
+    }
+    const auto& u = *parsed;
+    std::string scheme(u.scheme());
+    for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    Target t;
+    if (scheme == (socket ? "ws" : "http"))
+        t.tls = false;
+    else if (scheme == (socket ? "wss" : "https"))
+        t.tls = true;
+    else {
+        error = "unsupported scheme \"" + scheme + "\"";
+        return std::nullopt;
+    }
+    if (u.host_type() == boost::urls::host_type::none || u.encoded_host().empty()) {
+        error = "URL without host";
+        return std::nullopt;
+    }
+    t.host = std::string(u.host_address());
+    std::string defaultPort = t.tls ? "443" : "80";
+    t.port = u.has_port() && !u.port().empty() ? std::string(u.port()) : defaultPort;
+    t.hostHeader = std::string(u.encoded_host());
+    if (t.port != defaultPort) t.hostHeader += ":" + t.port;
+    t.resource = std::string(u.encoded_target());
+    if (t.resource.empty() || t.resource.front() != '/') t.resource.insert(0, "/");
+    return t;
+}
+
+bool PrepareTlsHandle(void* handle, const std::string& host, std::string& error) {
+    auto* ssl = static_cast<SSL*>(handle);
+    boost::system::error_code ec;
+    auto address = asio::ip::make_address(host, ec);
+    X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
+    X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    if (!ec) {
+        // no SNI for address literals
+        if (X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str()) != 1) {
+            error = "cannot check the certificate against " + host;
+            return false;
+        }
+        (void)address;
+        return true;
+    }
+    if (SSL_set_tlsext_host_name(ssl, host.c_str()) != 1 || X509_VERIFY_PARAM_set1_host(param, host.c_str(), 0) != 1) {
+        error = "cannot set the TLS host name " + host;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace net::detail

@@ -1,0 +1,60 @@
+#pragma once
+// Private to the net layer: the network thread and its Asio context, TLS
+// contexts and URL parsing. Never include this from a public header.
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/ssl/stream.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "net/Net.h"
+
+namespace net::detail {
+
+namespace asio = boost::asio;
+namespace ssl = boost::asio::ssl;
+
+// The one network thread. Everything created here is touched only from
+// functions it runs.
+struct Network {
+    asio::io_context io{1};
+    // Client TLS context for a given extra CA file ("" = system store only).
+    std::shared_ptr<ssl::context> TlsContext(const std::string& extraCaFile);
+
+private:
+    std::map<std::string, std::shared_ptr<ssl::context>> tls_;
+};
+
+// Runs fn on the network thread (started on first use, joined at exit).
+// False once the network has shut down; fn is then dropped.
+bool PostToNetwork(std::function<void(Network&)> fn);
+
+struct Target {
+    bool tls = false;
+    std::string host;        // for connecting and certificate checks (no brackets)
+    std::string port;
+    std::string hostHeader;  // Host header value
+    std::string resource;    // path and query, at least "/"
+};
+
+// http/https (or ws/wss when `socket`) URL -> Target; nullopt with a reason.
+std::optional<Target> ParseTarget(std::string_view url, bool socket, std::string& error);
+
+// SNI and host name (or IP address) verification on a client TLS stream.
+template <class Stream>
+bool PrepareTls(ssl::stream<Stream>& stream, const std::string& host, std::string& error);
+bool PrepareTlsHandle(void* ssl, const std::string& host, std::string& error);
+
+template <class Stream>
+bool PrepareTls(ssl::stream<Stream>& stream, const std::string& host, std::string& error) {
+    return PrepareTlsHandle(stream.native_handle(), host, error);
+}
+
+inline constexpr const char* kUserAgent = "murvale";
+
+}  // namespace net::detail
