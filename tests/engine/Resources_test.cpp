@@ -39,6 +39,19 @@ std::string Wav(double seconds) {
     return "RIFF" + Le32(36 + bytes) + "WAVE" + "fmt " + Le32(16) + fmt + "data" + Le32(bytes) + std::string(bytes, '\x80');
 }
 
+std::string Le64(std::uint64_t v) { return Le32(std::uint32_t(v)) + Le32(std::uint32_t(v >> 32)); }
+
+// Two Ogg pages: the Vorbis identification packet (44.1 kHz) and a last page
+// whose granule position says `samples` samples.
+std::string Ogg(std::uint64_t samples) {
+    auto page = [](char type, std::uint64_t granule, const std::string& packet) {
+        return std::string("OggS\0", 5) + type + Le64(granule) + Le32(1) + Le32(0) + Le32(0) +
+               char(packet.empty() ? 0 : 1) + (packet.empty() ? "" : std::string(1, char(packet.size()))) + packet;
+    };
+    std::string id = std::string("\x01vorbis", 7) + Le32(0) + '\x01' + Le32(44100) + std::string(12, '\0') + '\x01';
+    return page('\x02', 0, id) + page('\x04', samples, "");
+}
+
 class ResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -50,6 +63,7 @@ protected:
         Write(root_ / "Ruby/ruby0.png", PngHeader(64, 48));
         Write(root_ / "UI/broken.png", "GIF89a not a png at all....");
         Write(root_ / "Sound/menu.wav", Wav(1.5));
+        Write(root_ / "Sound/room.ogg", Ogg(88200));
         Write(root_ / "Text/hello.txt", "안녕 hello\n");
         Write(dir_ / "secret.txt", "outside");
         fs::create_symlink(dir_ / "secret.txt", root_ / "Text/link.txt");
@@ -78,6 +92,7 @@ TEST_F(ResourcesTest, FindsResourcesWithOrWithoutExtension) {
     EXPECT_FALSE(clip->empty());
     EXPECT_EQ(clip->name, "menu");
     EXPECT_DOUBLE_EQ(clip->duration, 1.5);
+    EXPECT_DOUBLE_EQ(Resources::LoadClip("Sound/room")->duration, 2.0);
 
     EXPECT_EQ(Resources::LoadText("Text/hello"), "안녕 hello\n");
     EXPECT_TRUE(Resources::Exists("Sound/menu"));
