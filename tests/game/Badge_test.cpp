@@ -6,7 +6,10 @@
 
 #include "0.Common/Murvale.h"
 #include "engine/DateTime.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Text.h"
 
 namespace {
 
@@ -49,6 +52,76 @@ TEST(BadgeLook, ShineAndAuraFollowTheFlagsOfOne) {
     badge.Set(500, 2, 2);
     EXPECT_FALSE(badge.look().shine);
     EXPECT_FALSE(badge.look().aura);
+}
+
+class BadgeWidget : public ::testing::Test {
+protected:
+    BadgeWidget() {
+        for (int i = 0; i < 14; ++i) badges.push_back(Picture("badge", i));
+        for (int i = 0; i < 70; ++i) stars.push_back(Picture("star", i));
+        auto* root = engine::GameObject::Create("Badge");
+        badge = root->AddComponent<Badge>();
+        badge->badgeImg = Image(root, "BadgeImg");
+        badge->centerStarObject = Image(root, "CenterStar");
+        aura = engine::GameObject::Create("Aura", root);
+        badge->topRankerAura = aura->AddComponent<engine::ui::Image>()->SelfRef<engine::ui::Image>();
+    }
+
+    static engine::ui::SpriteRef Picture(const char* kind, int i) {
+        auto sprite = std::make_shared<engine::Sprite>();
+        sprite->name = engine::Format("{0}{1}", kind, i);
+        sprite->width = sprite->height = 100;
+        return sprite;
+    }
+    static engine::Ref<engine::ui::Image> Image(engine::GameObject* parent, const char* name) {
+        return engine::GameObject::Create(name, parent)->AddComponent<engine::ui::Image>()->SelfRef<engine::ui::Image>();
+    }
+    Badge::Pictures Store() const { return {badges, stars, "shine"}; }
+    std::string Shown(const engine::Ref<engine::ui::Image>& img) const {
+        return img->sprite ? img->sprite->name : "none";
+    }
+
+    engine::Engine engine{{.virtualClock = true}};
+    std::vector<engine::ui::SpriteRef> badges, stars;
+    Badge* badge = nullptr;
+    engine::GameObject* aura = nullptr;
+};
+
+TEST_F(BadgeWidget, ShowsTheTierPicturesShineAndAura) {
+    struct Case {
+        int lp, ranker, topRanker;
+        const char* badgePicture;
+        const char* starPicture;
+        const char* material;
+        bool aura;
+    };
+    const Case cases[] = {
+        {26500, 1, 1, "badge13", "star69", "shine", true},
+        {2500, 0, 0, "badge10", "star0", "", false},  // the shine and the aura go again
+        {4030, 1, 0, "badge12", "star4", "shine", false},
+    };
+    for (const auto& c : cases) {
+        badge->Show(Badge::LookOf(c.lp, c.ranker, c.topRanker), Store());
+        EXPECT_EQ(Shown(badge->badgeImg), c.badgePicture) << c.lp;
+        EXPECT_EQ(Shown(badge->centerStarObject), c.starPicture) << c.lp;
+        EXPECT_EQ(badge->badgeImg->material, c.material) << c.lp;
+        EXPECT_EQ(badge->centerStarObject->material, c.material) << c.lp;
+        EXPECT_EQ(aura->activeSelf(), c.aura) << c.lp;
+    }
+}
+
+TEST_F(BadgeWidget, AShortStoreLeavesThePictureEmptyAndSaysSo) {
+    badges.resize(5);
+    engine::Log::ClearHistory();
+    badge->Show(Badge::LookOf(26500, 0, 0), Store());
+    EXPECT_EQ(Shown(badge->badgeImg), "none");
+    EXPECT_EQ(Shown(badge->centerStarObject), "star69");
+    EXPECT_TRUE(engine::Log::Contains("badge picture 13"));
+
+    // A badge without an aura image is fine.
+    badge->topRankerAura = nullptr;
+    badge->Show(Badge::LookOf(75, 0, 1), Store());
+    EXPECT_EQ(Shown(badge->centerStarObject), "star1");
 }
 
 class AprilFirst : public ::testing::Test {

@@ -2,7 +2,9 @@
 
 #include "0.Common/Murvale.h"
 #include "engine/DateTime.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Text.h"
 
 using MurvaleCommon::Murvale;
 
@@ -39,4 +41,25 @@ void Badge::Set(int lp, int ranker, int topRanker) {
         lp = Murvale::badgeLimit[static_cast<std::size_t>(
             engine::Random::Range(0, static_cast<int>(Murvale::badgeLimit.size())))];
     look_ = LookOf(lp, ranker, topRanker);
+}
+
+namespace {
+engine::ui::SpriteRef PictureAt(std::span<const engine::ui::SpriteRef> pictures, int index, const char* what) {
+    if (index >= 0 && static_cast<std::size_t>(index) < pictures.size()) return pictures[static_cast<std::size_t>(index)];
+    engine::Log::Error(engine::Format("Badge: no {0} picture {1} (the store holds {2})", what, index, pictures.size()));
+    return nullptr;
+}
+}  // namespace
+
+void Badge::Show(const Look& look, const Pictures& pictures) {
+    const std::string material = look.shine ? std::string(pictures.shineMaterial) : std::string();
+    if (auto* img = badgeImg.Get()) {
+        img->sprite = PictureAt(pictures.badges, look.badge, "badge");
+        img->material = material;
+    }
+    if (auto* img = centerStarObject.Get()) {
+        img->sprite = PictureAt(pictures.diaAndStar, look.star, "star");
+        img->material = material;
+    }
+    if (auto* aura = topRankerAura.Get()) aura->gameObject().SetActive(look.aura);
 }
