@@ -12,7 +12,9 @@
 
 #include "Props/Multi_Option.h"
 #include "engine/Log.h"
+#include "engine/Engine.h"
 #include "engine/Prefs.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -362,6 +364,18 @@ TEST(HexColor, WritingClampsRoundsHalvesToEvenAndDropsAlpha) {
         EXPECT_EQ(Murvale::ColorToHexString({x, 0, 0, 1}), std::string(c.hex) + "0000") << c.half;
         EXPECT_EQ(Murvale::ColorToHexString({0, 0, x, 1}), std::string("0000") + c.hex) << c.half;
     }
+}
+
+// ---- channel chat line -------------------------------------------------------------
+
+TEST(ChannelChat, NickAndTextAreShownAsTyped) {
+    engine::Engine engine{{.virtualClock = true}};
+    auto* nick = engine::GameObject::Create("Nick")->AddComponent<engine::ui::Text>();
+    auto* line = engine::GameObject::Create("Line")->AddComponent<engine::ui::Text>();
+    Murvale::ShowChannelChat(nick, line, "Liar42", "<b>hi</b>");
+    EXPECT_EQ(nick->PlainText(), "Liar42");
+    EXPECT_EQ(line->PlainText(), "<b>hi</b>");
+    Murvale::ShowChannelChat(nullptr, nullptr, "a", "b");
 }
 
 // ---- time formats ------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "Props/Multi_Option.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
+#include "engine/ui/Text.h"
 
 namespace MurvaleCommon {
 
@@ -276,6 +277,12 @@ std::string Murvale::ConvertMinutesToHoursAndMinutes(int totalMinutes) {
 
 std::string Murvale::ConvertMinutesToDaysHoursAndMinutes(int totalMinutes) {
     return engine::Format("\n{0}d {1} : {2}", totalMinutes / 1440, (totalMinutes % 1440) / 60, totalMinutes % 60);
+}
+
+void Murvale::ShowChannelChat(engine::ui::Text* txt_nick, engine::ui::Text* txt_contents, std::string_view nick,
+                              std::string_view contents) {
+    engine::ui::SetPlayerText(txt_nick, std::string(nick));
+    engine::ui::SetPlayerText(txt_contents, std::string(contents));
 }
 
 engine::TimeSpan Murvale::CalculateTimespan(const engine::DateTime& time) { return engine::Clock::Now() - time; }

@@ -14,6 +14,10 @@
 #include "engine/DateTime.h"
 #include "engine/Random.h"
 
+namespace engine::ui {
+class Text;
+}
+
 namespace MurvaleCommon {
 
 class Murvale {
@@ -133,6 +137,10 @@ public:
     static std::string ConvertMinutesToDaysHoursAndMinutes(int totalMinutes);
     // Now minus time.
     static engine::TimeSpan CalculateTimespan(const engine::DateTime& time);
+
+    // One channel chat line: the sender's nickname and the text, shown as typed.
+    static void ShowChannelChat(engine::ui::Text* txt_nick, engine::ui::Text* txt_contents, std::string_view nick,
+                                std::string_view contents);
 
     // Uniform shuffle (Fisher-Yates) with a generator of its own, seeded from
     // the clock unless one is handed in.
