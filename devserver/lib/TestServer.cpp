@@ -414,10 +414,11 @@ private:
         auto self = this->shared_from_this();
         ws_.async_read(buffer_, [self](boost::system::error_code ec, std::size_t) {
             if (ec) {
-                bool clean = ec == websocket::error::closed;
-                self->impl_.SocketEnded(self->id_, clean, clean ? self->ws_.reason().code : 0);
-                self->Drop();
-                return;
+                self->readEnded_ = true;
+                self->readError_ = ec;
+                // after a close of our own the read ends aborted; the close decides
+                if (self->closeStarted_ && !self->closeFinished_ && ec != websocket::error::closed) return;
+                return self->Ended();
             }
             std::string text = beast::buffers_to_string(self->buffer_.data());
             self->buffer_.consume(self->buffer_.size());
@@ -440,10 +441,23 @@ private:
     }
 
     void SendClose() {
+        if (ended_) return;
+        closeStarted_ = true;
         auto self = this->shared_from_this();
         ws_.async_close(closeReason_, [self](boost::system::error_code ec) {
+            self->closeFinished_ = true;
+            self->closeAnswered_ = !ec;
             if (ec) self->Drop();
+            if (self->readEnded_) self->Ended();
         });
+    }
+
+    void Ended() {
+        if (ended_) return;
+        ended_ = true;
+        bool clean = readError_ == websocket::error::closed || closeAnswered_;
+        impl_.SocketEnded(id_, clean, clean ? ws_.reason().code : 0);
+        Drop();
     }
 
     Impl& impl_;
@@ -453,6 +467,12 @@ private:
     websocket::close_reason closeReason_;
     bool writing_ = false;
     bool closing_ = false;
+    bool closeStarted_ = false;
+    bool closeFinished_ = false;
+    bool closeAnswered_ = false;
+    bool readEnded_ = false;
+    bool ended_ = false;
+    boost::system::error_code readError_;
     int id_ = 0;
 };
 

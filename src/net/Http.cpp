@@ -115,6 +115,8 @@ private:
         if (!PrepareTls(stream_, target_.host, error)) return Finish({}, error);
         auto self = this->shared_from_this();
         stream_.async_handshake(ssl::stream_base::client, [self](boost::system::error_code ec) {
+            if (ec && !self->timedOut_)
+                return self->Finish({}, TlsFailure(self->stream_.native_handle(), ec.message()));
             if (ec) return self->Fail(ec);
             self->Write();
         });

@@ -175,6 +175,8 @@ private:
         if (!PrepareTls(ws_.next_layer(), target_.host, error)) return ConnectFailed({}, 0, error);
         auto self = this->shared_from_this();
         ws_.next_layer().async_handshake(ssl::stream_base::client, [self](boost::system::error_code ec) {
+            if (ec && !self->timedOut_ && !self->userClosed_)
+                return self->ConnectFailed(ec, 0, TlsFailure(self->ws_.next_layer().native_handle(), ec.message()));
             if (ec || self->userClosed_) return self->ConnectFailed(ec, 0);
             self->Upgrade();
         });
@@ -249,18 +251,32 @@ private:
     }
 
     void SendClose() {
+        if (phase_ == Phase::Done) return;
+        closeStarted_ = true;
         auto self = this->shared_from_this();
         ws_.async_close(closeReason_, [self](boost::system::error_code ec) {
-            if (ec) self->Abort();  // the pending read then ends the connection
+            self->closeFinished_ = true;
+            self->closeAnswered_ = !ec;
+            if (ec) self->Abort();
+            if (self->readEnded_) self->Report();
         });
     }
 
+    // The pending read ends with the connection, after a close of our own
+    // with operation_aborted; the close's own completion then decides.
     void Ended(boost::system::error_code ec) {
+        readEnded_ = true;
+        readError_ = ec;
+        if (closeStarted_ && !closeFinished_ && ec != websocket::error::closed) return;
+        Report();
+    }
+
+    void Report() {
         if (phase_ == Phase::Done) return;
         phase_ = Phase::Done;
         timer_.cancel();
         outbox_.clear();
-        if (ec == websocket::error::closed) {
+        if (readError_ == websocket::error::closed || closeAnswered_) {
             int code = ws_.reason().code;
             if (code == websocket::close_code::none) code = 1005;  // no status in the close frame
             engine::Log::Debug("net: socket " + url_ + " closed with " + std::to_string(code));
@@ -268,8 +284,8 @@ private:
         } else if (userClosed_) {
             Emit({SocketEvent::Kind::Close, "", 1006});
         } else {
-            engine::Log::Warning("net: socket " + url_ + " dropped: " + ec.message());
-            Emit({SocketEvent::Kind::Error, ec.message(), 0});
+            engine::Log::Warning("net: socket " + url_ + " dropped: " + readError_.message());
+            Emit({SocketEvent::Kind::Error, readError_.message(), 0});
             Emit({SocketEvent::Kind::Close, "", 1006});
         }
         Abort();
@@ -293,6 +309,11 @@ private:
     bool writing_ = false;
     bool userClosed_ = false;
     bool timedOut_ = false;
+    bool closeStarted_ = false;
+    bool closeFinished_ = false;
+    bool closeAnswered_ = false;  // our close frame was answered
+    bool readEnded_ = false;
+    boost::system::error_code readError_;
 };
 
 void StartSession(Network& network, const std::shared_ptr<SocketControl>& control, ConnectParams params) {

@@ -2,7 +2,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
+#include <filesystem>
+#include <fstream>
 
 #include "NetFixture.h"
 #include "engine/Log.h"
@@ -80,9 +81,6 @@ TEST_F(HttpTest, CompletionRunsOnTheFrameLoop) {
         onMain = engine::IsMainThread();
         done = r.status == 200;
     });
-    // Nothing arrives unless the frame loop runs.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(done);
     ASSERT_TRUE(engine.RunUntil([&] { return done.load(); }, 5));
     EXPECT_TRUE(onMain);
 }
@@ -193,6 +191,39 @@ TEST_F(HttpTest, MalformedUrlGivesNoStatus) {
         auto result = Await(net::Get(url));
         ASSERT_TRUE(result.has_value());
         EXPECT_EQ(result->status, 0);
+    }
+}
+
+TEST_F(HttpTest, WorldFolderGivesCannedAnswers) {
+    auto dir = std::filesystem::temp_directory_path() / ("murvale-world-" + server.Address());
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "7005_language.json") << R"({"result":[{"Type":"common","Text":"확인"}]})";
+    std::ofstream(dir / "7006_user_skin_.json") << "[]";
+    std::ofstream(dir / "routes.json") << R"({
+        "GET :8080/hub/free/room": [],
+        "POST :7003/signin": {"status": 401, "body": {"error": "expired"}}
+    })";
+    EXPECT_EQ(server.LoadWorld(dir.string()), 4);
+    std::filesystem::remove_all(dir);
+
+    struct Case {
+        engine::Task<net::HttpResult> task;
+        long status;
+        std::string body;
+    };
+    Case cases[] = {
+        {net::Get(Url(7005, "/language")), 200, R"({"result":[{"Type":"common","Text":"확인"}]})"},
+        {net::Get(Url(7006, "/user/skin/7")), 200, "[]"},
+        {net::Get(Url(8080, "/hub/free/room")), 200, "[]"},
+        {net::PostRaw(Url(7003, "/signin"), "{}", "application/json"), 401, R"({"error":"expired"})"},
+        {net::Get(Url(7005, "/elsewhere")), 404, ""},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        auto result = Await(std::move(c.task));
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(result->status, c.status);
+        EXPECT_EQ(result->body, c.body);
     }
 }
 

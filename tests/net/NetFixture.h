@@ -1,6 +1,6 @@
 #pragma once
-// Shared set-up of the net tests: an engine on the virtual clock, a loopback
-// server and net settings with short time-outs.
+// Shared set-up of the net tests: an engine on the virtual clock, net
+// settings with short time-outs and (NetTest) a plain loopback server.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,7 +12,7 @@
 #include "net/Http.h"
 #include "net/Net.h"
 
-class NetTest : public ::testing::Test {
+class NetBase : public ::testing::Test {
 protected:
     void SetUp() override { UseSettings({}); }
     void TearDown() override { net::SetSettings({}); }
@@ -35,10 +35,16 @@ protected:
         out = co_await std::move(task);
     }
 
-    std::string Url(int port, const std::string& path) const {
-        return server.BaseUrl() + ":" + std::to_string(port) + path;
+    static std::string Url(const devserver::TestServer& on, int port, const std::string& path) {
+        return on.BaseUrl() + ":" + std::to_string(port) + path;
     }
 
     engine::Engine engine{{.virtualClock = true}};
+};
+
+class NetTest : public NetBase {
+protected:
+    std::string Url(int port, const std::string& path) const { return NetBase::Url(server, port, path); }
+
     devserver::TestServer server;
 };

@@ -145,4 +145,10 @@ bool PrepareTlsHandle(void* handle, const std::string& host, std::string& error)
     return true;
 }
 
+std::string TlsFailure(void* handle, const std::string& message) {
+    long result = SSL_get_verify_result(static_cast<SSL*>(handle));
+    if (result == X509_V_OK) return message;
+    return message + ": " + X509_verify_cert_error_string(result);
+}
+
 }  // namespace net::detail

@@ -55,6 +55,9 @@ bool PrepareTls(ssl::stream<Stream>& stream, const std::string& host, std::strin
     return PrepareTlsHandle(stream.native_handle(), host, error);
 }
 
+// The message of a failed TLS handshake, with the certificate check's reason.
+std::string TlsFailure(void* ssl, const std::string& message);
+
 inline constexpr const char* kUserAgent = "murvale";
 
 }  // namespace net::detail
