@@ -24,6 +24,7 @@ public:
     void SetHorizontalNormalizedPosition(float value);
     void SetVerticalNormalizedPosition(float value);
 
+    RectTransform* rectTransform() const { return RectOf(&gameObject()); }
     // Pulls the content back inside the scroll range.
     void Clamp();
     RectTransform* viewRect() const;

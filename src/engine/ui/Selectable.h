@@ -35,6 +35,7 @@ public:
     Ref<Graphic> targetGraphic;
     ColorBlock colors;
 
+    RectTransform* rectTransform() const { return RectOf(&gameObject()); }
     // Own flag and every canvas group above allows interaction.
     bool IsInteractable() const;
     SelectionState currentSelectionState() const;
