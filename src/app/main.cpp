@@ -1,7 +1,164 @@
-#include "engine/Engine.h"
+// murvale: the game. Headless for now; with --console it is driven by one
+// command per line on standard input (see docs/console.md).
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
 
-int main() {
-    engine::Engine engine;
-    engine.Tick(0);
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/AppConfig.h"
+#include "app/Console.h"
+#include "app/Scenes.h"
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Lines from a file descriptor without blocking the frame loop.
+class LineReader {
+public:
+    explicit LineReader(int fd) : fd_(fd) {}
+
+    // The next complete line; nullopt when none came within timeoutMs (-1:
+    // wait for one), at end of input, or when a signal interrupted the wait.
+    std::optional<std::string> ReadLine(int timeoutMs) {
+        auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+        while (true) {
+            if (auto nl = buffer_.find('\n'); nl != std::string::npos) {
+                std::string line = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                return line;
+            }
+            if (eof_) {
+                if (buffer_.empty()) return std::nullopt;
+                return std::exchange(buffer_, {});  // a last line without a newline
+            }
+            int wait = -1;
+            if (timeoutMs >= 0) {
+                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+                wait = left < 0 ? 0 : static_cast<int>(left);
+            }
+            pollfd p{fd_, POLLIN, 0};
+            int ready = ::poll(&p, 1, wait);
+            if (ready < 0) {
+                if (errno == EINTR) return std::nullopt;
+                eof_ = true;
+                continue;
+            }
+            if (ready == 0) return std::nullopt;
+            char chunk[4096];
+            ssize_t n = ::read(fd_, chunk, sizeof chunk);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (n <= 0) {
+                eof_ = true;
+                continue;
+            }
+            buffer_.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    bool eof() const { return eof_ && buffer_.empty(); }
+
+private:
+    int fd_;
+    std::string buffer_;
+    bool eof_ = false;
+};
+
+void OnStopSignal(int) { engine::Application::Quit(); }
+
+void InstallSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no restart: a blocked read returns and the loop sees the quit
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    signal(SIGPIPE, SIG_IGN);  // a closed stdout is seen as a failed write
+}
+
+bool WriteAnswer(const std::string& answer) {
+    std::string line = answer + "\n";
+    if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size()) return false;
+    return std::fflush(stdout) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = app::ParseAppConfig(args, app::ConfigDefaults::FromEnvironment(argv[0]));
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "murvale: %s\n%s\n", parsed.error.c_str(), app::AppUsage());
+        return 2;
+    }
+    const auto& config = parsed.config;
+    InstallSignals();
+
+    std::error_code ec;
+    std::filesystem::create_directories(config.dataDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "murvale: cannot create data folder '%s': %s\n", config.dataDir.c_str(),
+                     ec.message().c_str());
+        return 1;
+    }
+    engine::Application::persistentDataPath = config.dataDir;
+    if (!engine::PlayerPrefs::Open((std::filesystem::path(config.dataDir) / "prefs.sqlite").string())) {
+        std::fprintf(stderr, "murvale: cannot open the preferences in '%s'\n", config.dataDir.c_str());
+        return 1;
+    }
+    engine::Resources::SetRoot(config.resourcesDir);
+    if (config.seed) engine::Random::InitState(*config.seed);
+    if (!config.headless) engine::Log::Warning("no window backend in this build: running headless");
+    if (!config.configFile.empty()) engine::Log::Info("configuration from " + config.configFile);
+    if (config.testBuild()) engine::Log::Info("test build against " + engine::RedactUrl(config.serverUrl));
+
+    {
+        engine::Engine engine({.virtualClock = config.virtualClock});
+        app::RegisterGameScenes();
+        engine::SceneManager::LoadScene(0);
+        engine.Tick(0);  // the start-up scene is there before the first command
+
+        app::Console console(engine);
+        LineReader input(STDIN_FILENO);
+        // on the virtual clock the console moves time only by its commands
+        const bool commandsOnly = config.console && config.virtualClock;
+        auto nextFrame = Clock::now();
+        while (!engine::Application::IsQuitRequested()) {
+            int timeoutMs = -1;
+            if (!commandsOnly) {
+                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(nextFrame - Clock::now()).count();
+                timeoutMs = left < 0 ? 0 : static_cast<int>(left);
+            }
+            if (auto line = input.ReadLine(timeoutMs)) {
+                if (config.console) {
+                    if (!WriteAnswer(console.Execute(*line))) break;
+                    if (console.quitRequested()) break;
+                }
+            } else if (input.eof()) {
+                break;  // end of input is a quit
+            }
+            if (!commandsOnly && Clock::now() >= nextFrame) {
+                engine.Tick(config.virtualClock ? engine.fixedDelta() : -1.0);
+                int fps = engine::Application::targetFrameRate > 0 ? engine::Application::targetFrameRate : 60;
+                nextFrame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+                if (nextFrame < Clock::now()) nextFrame = Clock::now();
+            }
+        }
+    }
+    engine::PlayerPrefs::Save();
     return 0;
 }
