@@ -32,7 +32,12 @@ struct MixerAudioBackend::Impl {
     Mix_Chunk* Chunk(const std::string& path) {
         auto it = chunks.find(path);
         if (it != chunks.end()) return it->second;
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        // the file is closed here: SDL_mixer leaks it when it cannot decode
+        Mix_Chunk* chunk = nullptr;
+        if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb")) {
+            chunk = Mix_LoadWAV_RW(file, 0);
+            SDL_RWclose(file);
+        }
         if (!chunk) Log::Warning("audio: cannot decode " + path + ": " + Mix_GetError());
         return chunks.emplace(path, chunk).first->second;
     }

@@ -1,0 +1,237 @@
+// Window mode on SDL's dummy video driver: events pushed into SDL's queue
+// go through the backend as they would from a real window.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "WindowFixture.h"
+
+using namespace windowtest;
+
+namespace {
+
+Place Px(float x, float y, float w, float h) { return Place::At({0, 1}, {2 * x, -2 * y}, {2 * w, 2 * h}); }
+
+void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+
+SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.which = which;
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.which = which;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    return e;
+}
+
+SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x / 540.0f;
+    e.tfinger.y = y / 960.0f;
+    return e;
+}
+
+SDL_Event Key(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    return e;
+}
+
+SDL_Event Editing(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTEDITING;
+    std::strncpy(e.edit.text, text, sizeof e.edit.text - 1);
+    return e;
+}
+
+SDL_Event Typed(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, text, sizeof e.text.text - 1);
+    return e;
+}
+
+}  // namespace
+
+class WindowInputTest : public WindowTest {
+protected:
+    void SetUp() override {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        WindowTest::SetUp();
+        ASSERT_TRUE(backend.StartWindow(540, 960, false));
+        ASSERT_EQ(backend.mode(), window::BackendMode::Window);
+        top = MakeButton(root, "Top", "위", Px(100, 100, 300, 100));
+        bottom = MakeButton(root, "Bottom", "아래", Px(100, 700, 300, 100));
+        top->onClick.AddListener([this] { ++topClicks; });
+        bottom->onClick.AddListener([this] { ++bottomClicks; });
+        engine.Tick(0);
+    }
+    void TearDown() override {
+        Application::ClearQuitRequest();
+        WindowTest::TearDown();
+    }
+    // The frame loop pumps the window's events.
+    void Frame() { engine.Tick(0); }
+
+    Button* top = nullptr;
+    Button* bottom = nullptr;
+    int topClicks = 0;
+    int bottomClicks = 0;
+};
+
+TEST_F(WindowInputTest, MouseClicksLandWhereTheWindowShowsThem) {
+    Push(Mouse(SDL_MOUSEMOTION, 250, 150));
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 250, 150));
+    Push(Mouse(SDL_MOUSEBUTTONUP, 250, 150));
+    Frame();
+    EXPECT_EQ(topClicks, 1);
+    EXPECT_EQ(bottomClicks, 0);
+
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 250, 750));
+    Push(Mouse(SDL_MOUSEBUTTONUP, 250, 750));
+    Frame();
+    EXPECT_EQ(topClicks, 1);
+    EXPECT_EQ(bottomClicks, 1);
+
+    // pressed on one button and released on the other: no click
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 250, 150));
+    Push(Mouse(SDL_MOUSEMOTION, 250, 750));
+    Push(Mouse(SDL_MOUSEBUTTONUP, 250, 750));
+    Frame();
+    EXPECT_EQ(topClicks + bottomClicks, 2);
+}
+
+TEST_F(WindowInputTest, TouchIsOnePointerAndItsMouseCopiesAreDropped) {
+    Push(Finger(SDL_FINGERDOWN, 7, 250, 150));
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 250, 150, SDL_TOUCH_MOUSEID));
+    // a second finger elsewhere is no pointer
+    Push(Finger(SDL_FINGERDOWN, 8, 250, 750));
+    Push(Finger(SDL_FINGERUP, 8, 250, 750));
+    Push(Finger(SDL_FINGERUP, 7, 250, 150));
+    Push(Mouse(SDL_MOUSEBUTTONUP, 250, 150, SDL_TOUCH_MOUSEID));
+    Frame();
+    EXPECT_EQ(topClicks, 1);
+    EXPECT_EQ(bottomClicks, 0);
+}
+
+TEST_F(WindowInputTest, ComposedHangulGoesIntoTheFocusedField) {
+    auto* field = MakeInput(root, "Name", "이름", Px(100, 400, 340, 60));
+    std::vector<std::string> submitted;
+    field->onSubmit.AddListener([&](const std::string& t) { submitted.push_back(t); });
+    Frame();
+    EXPECT_FALSE(SDL_IsTextInputActive());
+
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 200, 430));
+    Push(Mouse(SDL_MOUSEBUTTONUP, 200, 430));
+    Frame();
+    ASSERT_TRUE(field->isFocused());
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    Draw();
+    const int inkBefore = Count(110, 400, 440, 460, [](Rgba c) { return c.r < 100; });
+
+    Push(Editing("ㅎ"));
+    Push(Editing("하"));
+    Push(Editing("한"));
+    Frame();
+    EXPECT_EQ(field->compositionString(), "한");
+    EXPECT_EQ(field->text(), "");
+    Draw();
+    ASSERT_TRUE(backend.Screenshot((dir / "composing.png").string()));
+    // the syllable being composed is shown
+    EXPECT_GT(Count(110, 400, 440, 460, [](Rgba c) { return c.r < 100; }), inkBefore + 20);
+
+    Push(Typed("한"));
+    Push(Editing("ㄱ"));
+    // while composing, Backspace and Enter belong to the input method
+    Push(Key(SDLK_BACKSPACE));
+    Push(Key(SDLK_RETURN));
+    Push(Typed("글"));
+    Frame();
+    EXPECT_EQ(field->text(), "한글");
+    EXPECT_EQ(field->compositionString(), "");
+    EXPECT_TRUE(submitted.empty());
+
+    Push(Key(SDLK_BACKSPACE));
+    Frame();
+    EXPECT_EQ(field->text(), "한");
+
+    Push(Key(SDLK_RETURN));
+    Frame();
+    EXPECT_EQ(submitted, std::vector<std::string>{"한"});
+    EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
+TEST_F(WindowInputTest, EscapeIsTheBackKeyAndClosingQuits) {
+    int backs = 0;
+    auto id = EventSystem::backKey.Subscribe([&] { ++backs; });
+    Push(Key(SDLK_ESCAPE));
+    Frame();
+    EXPECT_EQ(backs, 1);
+    EventSystem::backKey.Unsubscribe(id);
+
+    EXPECT_FALSE(Application::IsQuitRequested());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    Frame();
+    EXPECT_TRUE(Application::IsQuitRequested());
+}
+
+TEST_F(WindowInputTest, ResizingRescalesTheCanvas) {
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 100 && !window; ++id) window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowSize(window, 720, 1280);
+    Frame();
+    EXPECT_EQ(Screen::width, 720);
+    EXPECT_EQ(Screen::height, 1280);
+    RenderTarget shot = backend.Capture();
+    ASSERT_EQ(shot.width, 720);
+    // the top button, 100 px from the left at 540 wide, is 133 px at 720
+    auto at = [&](int x, int y) { return Unpack(shot.pixels[static_cast<std::size_t>(y * 720 + x)]); };
+    EXPECT_TRUE(Near(at(140, 200), ToRgba(CurrentTheme().button)));
+    EXPECT_FALSE(Near(at(125, 200), ToRgba(CurrentTheme().button)));
+
+    // and a click at the new place hits it
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 140, 200));
+    Push(Mouse(SDL_MOUSEBUTTONUP, 140, 200));
+    Frame();
+    EXPECT_EQ(topClicks, 1);
+}
+
+TEST_F(WindowInputTest, WindowScreenshotIsTheFrame) {
+    const auto file = (dir / "window.png").string();
+    ASSERT_TRUE(backend.Screenshot(file));
+    auto png = window::LoadPng(file);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width, 540);
+    frame = *png;
+    EXPECT_TRUE(Near(At(250, 120), ToRgba(CurrentTheme().button)));
+    EXPECT_TRUE(Near(At(5, 5), ToRgba(CurrentTheme().background)));
+}
+
+TEST(WindowLifetimeTest, EngineShutdownStopsTheBackend) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    window::Backend backend;
+    {
+        Engine engine{{.virtualClock = true}};
+        ASSERT_TRUE(backend.StartOffscreen(100, 100));
+        EXPECT_EQ(window::Backend::Instance(), &backend);
+        window::Backend other;
+        EXPECT_FALSE(other.StartOffscreen(100, 100));  // one at a time
+        engine.Tick(0);
+    }
+    EXPECT_FALSE(backend.running());
+    EXPECT_EQ(window::Backend::Instance(), nullptr);
+    EXPECT_FALSE(Engine::lateUpdate.HasSubscribers() && Engine::beforeUpdate.HasSubscribers());
+}
