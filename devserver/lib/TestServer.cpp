@@ -80,7 +80,7 @@ Clock::time_point Deadline(double seconds) {
     return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
-// 127.X.Y.Z from the process id and a counter, never .0 or .255, never
+// 127.X.Y.Z from the process id and a counter, no part 0 or 255, so never
 // 127.0.0.1 (left to whatever else runs on the machine).
 std::string PickAddress() {
     static std::atomic<unsigned> counter{0};
@@ -93,7 +93,6 @@ std::string PickAddress() {
     unsigned x = 1 + static_cast<unsigned>(h % 254);
     unsigned y = 1 + static_cast<unsigned>((h / 254) % 254);
     unsigned z = 1 + static_cast<unsigned>((h / 254 / 254) % 254);
-    if (x == 1 && y == 1 && z == 1) z = 2;
     return "127." + std::to_string(x) + "." + std::to_string(y) + "." + std::to_string(z);
 }
 

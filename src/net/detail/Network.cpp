@@ -62,9 +62,11 @@ bool PostToNetwork(std::function<void(Network&)> fn) {
     std::lock_guard lock(g_mutex);
     if (g_stopped) return false;
     if (!g_runner) {
-        // The scheduler and the logger must outlive the network thread, so
-        // they are made before the exit hook is registered.
+        // The scheduler, the logger and OpenSSL (whose own exit hook frees
+        // its globals) must outlive the network thread, so they are set up
+        // before our exit hook is registered.
         engine::Scheduler::Get();
+        OPENSSL_init_ssl(0, nullptr);
         engine::Log::Debug("net: network thread starting");
         g_runner = new Runner;
         g_runner->thread = std::thread(RunNetwork, g_runner);
@@ -126,7 +128,7 @@ std::optional<Target> ParseTarget(std::string_view url, bool socket, std::string
 bool PrepareTlsHandle(void* handle, const std::string& host, std::string& error) {
     auto* ssl = static_cast<SSL*>(handle);
     boost::system::error_code ec;
-    auto address = asio::ip::make_address(host, ec);
+    asio::ip::make_address(host, ec);
     X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
     X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
     if (!ec) {
@@ -135,7 +137,6 @@ bool PrepareTlsHandle(void* handle, const std::string& host, std::string& error)
             error = "cannot check the certificate against " + host;
             return false;
         }
-        (void)address;
         return true;
     }
     if (SSL_set_tlsext_host_name(ssl, host.c_str()) != 1 || X509_VERIFY_PARAM_set1_host(param, host.c_str(), 0) != 1) {

@@ -1,0 +1,338 @@
+#include "dev/Store.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <mutex>
+#include <type_traits>
+
+namespace devserver::dev {
+namespace {
+
+// The account columns in the order of AccountInfo, after Id.
+constexpr const char* kSchema = R"(
+CREATE TABLE IF NOT EXISTS accounts (
+    Id INTEGER PRIMARY KEY AUTOINCREMENT,
+    PlatformId INTEGER NOT NULL UNIQUE,
+    SessionToken TEXT NOT NULL DEFAULT '',
+    Title INTEGER NOT NULL DEFAULT 0,
+    NickName TEXT NOT NULL DEFAULT '',
+    Status INTEGER NOT NULL DEFAULT 0,
+    TopRanker INTEGER NOT NULL DEFAULT 0,
+    Ranker INTEGER NOT NULL DEFAULT 0,
+    IsLogin INTEGER NOT NULL DEFAULT 0,
+    Coins INTEGER NOT NULL DEFAULT 0,
+    Rubies INTEGER NOT NULL DEFAULT 0,
+    Hearts INTEGER NOT NULL DEFAULT 0,
+    Tickets INTEGER NOT NULL DEFAULT 0,
+    AccLP INTEGER NOT NULL DEFAULT 0,
+    Lpoints INTEGER NOT NULL DEFAULT 0,
+    LimitFriends INTEGER NOT NULL DEFAULT 20,
+    Comment TEXT NOT NULL DEFAULT '',
+    IsTutorial INTEGER NOT NULL DEFAULT 0,
+    SignInDt TEXT NOT NULL DEFAULT '',
+    SignOutDt TEXT NOT NULL DEFAULT '',
+    LevelNo INTEGER NOT NULL DEFAULT 1,
+    ExpNo INTEGER NOT NULL DEFAULT 0,
+    GoalExp INTEGER NOT NULL DEFAULT 100,
+    LanIp TEXT NOT NULL DEFAULT '',
+    CreateDt TEXT NOT NULL DEFAULT '',
+    UpdateDt TEXT NOT NULL DEFAULT '',
+    BenEndDt TEXT NOT NULL DEFAULT '',
+    DeleteDt TEXT NOT NULL DEFAULT ''
+);
+CREATE UNIQUE INDEX IF NOT EXISTS accounts_nickname ON accounts(NickName) WHERE NickName <> '';
+CREATE TABLE IF NOT EXISTS owned_skins (
+    Id INTEGER PRIMARY KEY AUTOINCREMENT,
+    UserId INTEGER NOT NULL REFERENCES accounts(Id),
+    SkinId TEXT NOT NULL,
+    SkinColor TEXT NOT NULL DEFAULT '0',
+    IsUse INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS owned_skins_user ON owned_skins(UserId);
+)";
+
+constexpr const char* kAccountColumns =
+    "Id, Title, NickName, Status, TopRanker, Ranker, IsLogin, Coins, Rubies, Hearts, Tickets, AccLP, Lpoints, "
+    "LimitFriends, Comment, IsTutorial, SignInDt, SignOutDt, LevelNo, ExpNo, GoalExp, LanIp, CreateDt, UpdateDt, "
+    "BenEndDt, DeleteDt";
+
+// "2024-03-01T09:30:00Z"
+std::string Now() {
+    std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return text;
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
+            throw StoreError(std::string("store: ") + sqlite3_errmsg(db));
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& Bind(int index, int64_t value) {
+        sqlite3_bind_int64(stmt_, index, value);
+        return *this;
+    }
+    Statement& Bind(int index, const std::string& text) {
+        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    // True while a row is there.
+    bool Step() {
+        int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        throw StoreError(std::string("store: ") + sqlite3_errmsg(db_));
+    }
+    int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+    int32_t Int32(int column) const { return static_cast<int32_t>(sqlite3_column_int64(stmt_, column)); }
+    std::string Text(int column) const {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : "";
+    }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+}  // namespace
+
+struct Store::Impl {
+    std::mutex mutex;
+    sqlite3* db = nullptr;
+    std::string path;
+
+    ~Impl() {
+        if (db) sqlite3_close(db);
+    }
+
+    void Exec(const char* sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK) return;
+        std::string why = error ? error : sqlite3_errmsg(db);
+        sqlite3_free(error);
+        throw StoreError("store: " + why);
+    }
+
+    // Runs fn inside one transaction, rolled back when it throws.
+    template <class Fn>
+    auto Transaction(Fn&& fn) {
+        Exec("BEGIN IMMEDIATE");
+        try {
+            if constexpr (std::is_void_v<decltype(fn())>) {
+                fn();
+                Exec("COMMIT");
+            } else {
+                auto result = fn();
+                Exec("COMMIT");
+                return result;
+            }
+        } catch (...) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+
+    bool Exists(int64_t userId) {
+        Statement st(db, "SELECT 1 FROM accounts WHERE Id = ?1");
+        st.Bind(1, userId);
+        return st.Step();
+    }
+};
+
+Store::Store(const std::string& dataDir) : impl_(std::make_unique<Impl>()) {
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec) throw StoreError("store: cannot create " + dataDir + ": " + ec.message());
+    impl_->path = (std::filesystem::path(dataDir) / "accounts.sqlite").string();
+    if (sqlite3_open_v2(impl_->path.c_str(), &impl_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        std::string why = impl_->db ? sqlite3_errmsg(impl_->db) : "out of memory";
+        throw StoreError("store: cannot open " + impl_->path + ": " + why);
+    }
+    sqlite3_busy_timeout(impl_->db, 2000);
+    impl_->Exec("PRAGMA foreign_keys = ON");
+    impl_->Exec(kSchema);
+}
+
+Store::~Store() = default;
+
+const std::string& Store::Path() const { return impl_->path; }
+
+int64_t Store::SignIn(int64_t platformId, const std::string& lanIp, const std::string& sessionToken) {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->Transaction([&] {
+        std::string now = Now();
+        {
+            Statement insert(impl_->db,
+                             "INSERT INTO accounts (PlatformId, CreateDt, UpdateDt) VALUES (?1, ?2, ?2) "
+                             "ON CONFLICT(PlatformId) DO NOTHING");
+            insert.Bind(1, platformId).Bind(2, now).Step();
+        }
+        Statement update(impl_->db,
+                         "UPDATE accounts SET SessionToken = ?2, LanIp = ?3, SignInDt = ?4, IsLogin = 1 "
+                         "WHERE PlatformId = ?1 RETURNING Id");
+        update.Bind(1, platformId).Bind(2, sessionToken).Bind(3, lanIp).Bind(4, now);
+        if (!update.Step()) throw StoreError("store: account vanished during sign-in");
+        return update.Int(0);
+    });
+}
+
+std::optional<MurvaleCommon::AccountInfo> Store::Account(int64_t userId) {
+    std::lock_guard lock(impl_->mutex);
+    std::string sql = std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE Id = ?1";
+    Statement st(impl_->db, sql.c_str());
+    st.Bind(1, userId);
+    if (!st.Step()) return std::nullopt;
+    MurvaleCommon::AccountInfo a;
+    int c = 0;
+    a.Id = st.Int(c++);
+    a.Title = st.Int32(c++);
+    a.NickName = st.Text(c++);
+    a.Status = st.Int32(c++);
+    a.TopRanker = st.Int32(c++);
+    a.Ranker = st.Int32(c++);
+    a.IsLogin = st.Int32(c++);
+    a.Coins = st.Int32(c++);
+    a.Rubies = st.Int32(c++);
+    a.Hearts = st.Int32(c++);
+    a.Tickets = st.Int32(c++);
+    a.AccLP = st.Int(c++);
+    a.Lpoints = st.Int32(c++);
+    a.LimitFriends = st.Int32(c++);
+    a.Comment = st.Text(c++);
+    a.IsTutorial = st.Int32(c++);
+    a.SignInDt = st.Text(c++);
+    a.SignOutDt = st.Text(c++);
+    a.LevelNo = st.Int32(c++);
+    a.ExpNo = st.Int32(c++);
+    a.GoalExp = st.Int32(c++);
+    a.LanIp = st.Text(c++);
+    a.CreateDt = st.Text(c++);
+    a.UpdateDt = st.Text(c++);
+    a.BenEndDt = st.Text(c++);
+    a.DeleteDt = st.Text(c++);
+    return a;
+}
+
+std::optional<int64_t> Store::AccountOfSession(const std::string& sessionToken) {
+    if (sessionToken.empty()) return std::nullopt;
+    std::lock_guard lock(impl_->mutex);
+    Statement st(impl_->db, "SELECT Id FROM accounts WHERE SessionToken = ?1");
+    st.Bind(1, sessionToken);
+    if (!st.Step()) return std::nullopt;
+    return st.Int(0);
+}
+
+Outcome Store::Register(int64_t userId, const std::string& nickname) {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->Transaction([&] {
+        Statement st(impl_->db, "SELECT NickName FROM accounts WHERE Id = ?1");
+        st.Bind(1, userId);
+        if (!st.Step()) return Outcome::NoAccount;
+        if (!st.Text(0).empty()) return Outcome::AlreadyNamed;
+        Statement taken(impl_->db, "SELECT 1 FROM accounts WHERE NickName = ?1");
+        taken.Bind(1, nickname);
+        if (taken.Step()) return Outcome::NicknameTaken;
+        Statement update(impl_->db, "UPDATE accounts SET NickName = ?2, UpdateDt = ?3 WHERE Id = ?1");
+        update.Bind(1, userId).Bind(2, nickname).Bind(3, Now()).Step();
+        return Outcome::Ok;
+    });
+}
+
+Outcome Store::CancelDeletion(int64_t userId) {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->Transaction([&] {
+        if (!impl_->Exists(userId)) return Outcome::NoAccount;
+        Statement update(impl_->db, "UPDATE accounts SET DeleteDt = '', UpdateDt = ?2 WHERE Id = ?1");
+        update.Bind(1, userId).Bind(2, Now()).Step();
+        return Outcome::Ok;
+    });
+}
+
+Outcome Store::ChangeGoods(int64_t userId, Goods kind, int64_t value) {
+    const char* column = nullptr;
+    switch (kind) {
+        case Goods::Coins: column = "Coins"; break;
+        case Goods::Rubies: column = "Rubies"; break;
+        case Goods::Tickets: column = "Tickets"; break;
+        case Goods::Lp: column = "Lpoints"; break;
+        case Goods::TutorialDone: break;
+    }
+    std::lock_guard lock(impl_->mutex);
+    return impl_->Transaction([&] {
+        if (!impl_->Exists(userId)) return Outcome::NoAccount;
+        if (!column) {
+            Statement update(impl_->db, "UPDATE accounts SET IsTutorial = 1, UpdateDt = ?2 WHERE Id = ?1");
+            update.Bind(1, userId).Bind(2, Now()).Step();
+            return Outcome::Ok;
+        }
+        std::string select = std::string("SELECT ") + column + " FROM accounts WHERE Id = ?1";
+        Statement st(impl_->db, select.c_str());
+        st.Bind(1, userId);
+        st.Step();
+        int64_t balance = st.Int(0);
+        if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min())
+            return Outcome::OutOfRange;
+        int64_t after = balance + value;
+        if (after < 0) return Outcome::NotEnough;
+        if (after > std::numeric_limits<int32_t>::max()) return Outcome::OutOfRange;
+        std::string sql = std::string("UPDATE accounts SET ") + column + " = ?2, UpdateDt = ?3 WHERE Id = ?1";
+        Statement update(impl_->db, sql.c_str());
+        update.Bind(1, userId).Bind(2, after).Bind(3, Now()).Step();
+        return Outcome::Ok;
+    });
+}
+
+std::vector<OwnedSkin> Store::OwnedSkins(int64_t userId) {
+    std::lock_guard lock(impl_->mutex);
+    Statement st(impl_->db, "SELECT Id, SkinId, SkinColor, IsUse FROM owned_skins WHERE UserId = ?1 ORDER BY Id");
+    st.Bind(1, userId);
+    std::vector<OwnedSkin> out;
+    while (st.Step()) out.push_back(OwnedSkin{st.Int(0), st.Text(1), st.Text(2), st.Int(3) != 0});
+    return out;
+}
+
+Outcome Store::AddSkin(int64_t userId, const std::string& skinId, const std::string& skinColor, int64_t rubies) {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->Transaction([&] {
+        Statement st(impl_->db, "SELECT Rubies FROM accounts WHERE Id = ?1");
+        st.Bind(1, userId);
+        if (!st.Step()) return Outcome::NoAccount;
+        if (rubies < 0) return Outcome::OutOfRange;
+        if (st.Int(0) < rubies) return Outcome::NotEnough;
+        Statement pay(impl_->db, "UPDATE accounts SET Rubies = Rubies - ?2, UpdateDt = ?3 WHERE Id = ?1");
+        pay.Bind(1, userId).Bind(2, rubies).Bind(3, Now()).Step();
+        Statement add(impl_->db, "INSERT INTO owned_skins (UserId, SkinId, SkinColor) VALUES (?1, ?2, ?3)");
+        add.Bind(1, userId).Bind(2, skinId).Bind(3, skinColor).Step();
+        return Outcome::Ok;
+    });
+}
+
+Outcome Store::Wear(int64_t userId, const std::vector<int64_t>& ownedIds) {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->Transaction([&] {
+        if (!impl_->Exists(userId)) return Outcome::NoAccount;
+        Statement off(impl_->db, "UPDATE owned_skins SET IsUse = 0 WHERE UserId = ?1");
+        off.Bind(1, userId).Step();
+        for (int64_t id : ownedIds) {
+            Statement on(impl_->db, "UPDATE owned_skins SET IsUse = 1 WHERE UserId = ?1 AND Id = ?2");
+            on.Bind(1, userId).Bind(2, id).Step();
+        }
+        return Outcome::Ok;
+    });
+}
+
+}  // namespace devserver::dev
