@@ -187,6 +187,25 @@ TEST_F(WindowInputTest, EscapeIsTheBackKeyAndClosingQuits) {
     EXPECT_TRUE(Application::IsQuitRequested());
 }
 
+TEST_F(WindowInputTest, FocusComingBackIsReported) {
+    int regained = 0;
+    auto id = Application::OnFocusRegained.Subscribe([&] { ++regained; });
+    auto focus = [](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        return e;
+    };
+    Push(focus(SDL_WINDOWEVENT_FOCUS_GAINED));  // the window's first focus
+    Frame();
+    EXPECT_EQ(regained, 0);
+    Push(focus(SDL_WINDOWEVENT_FOCUS_LOST));
+    Push(focus(SDL_WINDOWEVENT_FOCUS_GAINED));
+    Frame();
+    EXPECT_EQ(regained, 1);
+    Application::OnFocusRegained.Unsubscribe(id);
+}
+
 TEST_F(WindowInputTest, ResizingRescalesTheCanvas) {
     SDL_Window* window = nullptr;
     for (Uint32 id = 1; id < 100 && !window; ++id) window = SDL_GetWindowFromID(id);

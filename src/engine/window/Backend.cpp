@@ -42,6 +42,7 @@ struct Backend::Impl {
     detail::InputRouter input;
     MixerAudioBackend* audio = nullptr;  // owned by Audio while current
     bool textInput = false;
+    bool focusLost = false;
     SDL_Rect textRect{0, 0, 0, 0};
     float pointerScaleX = 1, pointerScaleY = 1;  // window points -> pixels
     SubscriptionId before = 0, late = 0, shutdown = 0;
@@ -65,7 +66,12 @@ struct Backend::Impl {
             case SDL_QUIT: input.Close(); break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Application::OnFocusRegained.Invoke();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focusLost = true;
+                // the first focus of a new window is no regaining
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && focusLost) {
+                    focusLost = false;
+                    Application::OnFocusRegained.Invoke();
+                }
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) input.Close();
                 break;
             // touches arrive as fingers; the mouse copies SDL makes of them are dropped
@@ -178,7 +184,6 @@ bool Backend::StartWindow(int width, int height, bool withAudio) {
     auto& d = *impl_;
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Warning(std::string("window: no video: ") + SDL_GetError());
         return false;
@@ -197,6 +202,7 @@ bool Backend::StartWindow(int width, int height, bool withAudio) {
     }
     SDL_StopTextInput();
     d.textInput = false;
+    d.focusLost = false;
     d.mode = BackendMode::Window;
     if (withAudio)
         if (auto audio = MixerAudioBackend::Open()) {
@@ -279,7 +285,8 @@ void Backend::PumpEvents() {
 
 void Backend::Present() {
     auto& d = *impl_;
-    if (d.mode == BackendMode::Stopped) return;
+    // nobody sees an offscreen frame until it is captured, which draws it
+    if (d.mode != BackendMode::Window) return;
     d.UpdateScreenSize();
     d.ui->DrawFrame();
     if (d.window) SDL_RenderPresent(d.renderer);

@@ -43,7 +43,8 @@ public:
     // Window input since the last call (nothing offscreen). Closing the
     // window quits the application.
     void PumpEvents();
-    // Draws the frame and shows it.
+    // Draws the frame and shows it in the window (offscreen frames are
+    // drawn when captured).
     void Present();
     // Draws the current frame and writes it as a PNG (folders made as
     // needed); false, with a log line, when stopped or the file cannot be

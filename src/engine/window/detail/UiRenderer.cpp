@@ -246,9 +246,34 @@ struct UiRenderer::Impl {
         SDL_RenderCopyExF(renderer, src.texture, &from, &to, 0, nullptr, src.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     }
 
+    // A flat rounded rectangle as horizontal spans: the software renderer
+    // blends triangles through a scratch picture of their bounding box,
+    // far slower than rectangle fills.
+    void FillRounded(float x0, float y0, float x1, float y1, float radiusPx, SDL_Color color) {
+        SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+        const float w = x1 - x0, h = y1 - y0;
+        const float r = std::clamp(radiusPx, 0.0f, std::min(w, h) / 2);
+        const int rows = std::min(static_cast<int>(std::ceil(r)), static_cast<int>(h / 2));
+        std::vector<SDL_FRect> spans;
+        spans.reserve(static_cast<std::size_t>(rows) * 2 + 1);
+        for (int i = 0; i < rows; ++i) {
+            const float dy = r - (static_cast<float>(i) + 0.5f);
+            const float inset = r - std::sqrt(std::max(0.0f, r * r - dy * dy));
+            const float fi = static_cast<float>(i);
+            spans.push_back({x0 + inset, y0 + fi, w - 2 * inset, 1});
+            spans.push_back({x0 + inset, y1 - fi - 1, w - 2 * inset, 1});
+        }
+        const float edge = static_cast<float>(rows);
+        if (h - 2 * edge > 0) spans.push_back({x0, y0 + edge, w, h - 2 * edge});
+        SDL_RenderFillRectsF(renderer, spans.data(), static_cast<int>(spans.size()));
+    }
+
     // A rectangle part [min, max] of the box, rounded by radiusPx.
     void Shape(const Box& b, Norm min, Norm max, float radiusPx, const TexSource* src, SDL_Color color) {
         if (src && radiusPx < 0.5f) return Copy(b, min, max, *src, color);
+        if (!src)
+            return FillRounded(b.x + min.u * b.w, b.y + min.v * b.h, b.x + max.u * b.w, b.y + max.v * b.h, radiusPx,
+                               color);
         Fan(b, {(min.u + max.u) / 2, (min.v + max.v) / 2}, RoundedRing(b, min, max, radiusPx), src, color);
     }
 
@@ -271,7 +296,10 @@ struct UiRenderer::Impl {
             st.width = s->w;
             st.height = s->h;
             SDL_FreeSurface(s);
-            if (st.texture) SDL_SetTextureBlendMode(st.texture, SDL_BLENDMODE_BLEND);
+            if (st.texture) {
+                SDL_SetTextureBlendMode(st.texture, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(st.texture, SDL_ScaleModeLinear);
+            }
         }
         if (!st.texture) Log::Warning("window: cannot load the texture " + path + ": " + IMG_GetError());
         return sprites.emplace(path, st).first->second;
@@ -291,6 +319,7 @@ struct UiRenderer::Impl {
                                           rt->height);
             if (!t.texture) return nullptr;
             SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
             t.target = rt;
             t.width = rt->width;
             t.height = rt->height;
@@ -312,7 +341,10 @@ struct UiRenderer::Impl {
                     tt.width = s->w;
                     tt.height = s->h;
                     SDL_FreeSurface(s);
-                    if (tt.texture) SDL_SetTextureBlendMode(tt.texture, SDL_BLENDMODE_BLEND);
+                    if (tt.texture) {
+                        SDL_SetTextureBlendMode(tt.texture, SDL_BLENDMODE_BLEND);
+                        SDL_SetTextureScaleMode(tt.texture, SDL_ScaleModeLinear);  // emoji strikes
+                    }
                 }
             }
             it = texts.emplace(std::move(key), tt).first;
