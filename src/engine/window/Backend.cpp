@@ -189,6 +189,15 @@ bool Backend::StartWindow(int width, int height, bool withAudio) {
         return false;
     }
     d.videoStarted = true;
+    // SDL falls back to its invisible drivers when there is no display; a
+    // window nobody sees is no window (unless asked for, as tests do)
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string chosen = driver ? driver : "";
+    if ((chosen == "offscreen" || chosen == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        Log::Warning("window: no display");
+        Stop();
+        return false;
+    }
     d.window = SDL_CreateWindow("Murvale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_RESIZABLE);
     if (d.window) {
