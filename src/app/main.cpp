@@ -1,4 +1,4 @@
-// murvale: the game. Headless for now; with --console it is driven by one
+// murvale: the game, in a window (or drawn offscreen with --headless); with --console it is driven by one
 // command per line on standard input (see docs/console.md).
 #include <poll.h>
 #include <signal.h>
@@ -23,6 +23,7 @@
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "engine/window/Backend.h"
 
 namespace {
 
@@ -122,17 +123,22 @@ int main(int argc, char** argv) {
     }
     engine::Resources::SetRoot(config.resourcesDir);
     if (config.seed) engine::Random::InitState(*config.seed);
-    if (!config.headless) engine::Log::Warning("no window backend in this build: running headless");
     if (!config.configFile.empty()) engine::Log::Info("configuration from " + config.configFile);
     if (config.testBuild()) engine::Log::Info("test build against " + engine::RedactUrl(config.serverUrl));
 
     {
         engine::Engine engine({.virtualClock = config.virtualClock});
+        // headless (or without a display) the frames are drawn offscreen, for screenshots
+        engine::window::Backend backend;
+        if (config.headless || !backend.StartWindow()) backend.StartOffscreen();
         app::RegisterGameScenes();
         engine::SceneManager::LoadScene(0);
         engine.Tick(0);  // the start-up scene is there before the first command
 
         app::Console console(engine);
+        console.screenshot = [&backend](const std::string& file) {
+            return backend.Screenshot(file) ? std::string() : "cannot write " + file;
+        };
         LineReader input(STDIN_FILENO);
         // on the virtual clock the console moves time only by its commands
         const bool commandsOnly = config.console && config.virtualClock;
