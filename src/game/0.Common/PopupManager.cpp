@@ -18,6 +18,8 @@ PopupManager* PopupManager::Create(engine::SceneData* scene) {
     const Theme& theme = CurrentTheme();
     auto* canvas = MakeCanvas(scene, "PopupManager", {1080, 1920}, 0, kSortingOrder);
     auto* root = &canvas->gameObject();
+    // switched on once whole, so set-up sees the finished box
+    root->SetActive(false);
     auto* manager = root->AddComponent<PopupManager>();
 
     // the dimmed backdrop takes every touch, so nothing behind the box reacts
@@ -42,6 +44,7 @@ PopupManager* PopupManager::Create(engine::SceneData* scene) {
     manager->txt_OK = RefOf(ok->gameObject().Find("Text")->GetComponent<Text>());
     manager->txt_cancel = RefOf(cancel->gameObject().Find("Text")->GetComponent<Text>());
     backdrop->gameObject().SetActive(false);
+    root->SetActive(true);
     return manager;
 }
 
@@ -56,8 +59,6 @@ void PopupManager::Awake() {
 }
 
 void PopupManager::Wire() {
-    if (wired_) return;
-    wired_ = true;
     // fixed listeners: RemoveAllListeners on OK leaves them in place, and
     // they run before the callers' actions
     auto self = SelfRef<PopupManager>();

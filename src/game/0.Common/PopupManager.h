@@ -48,5 +48,4 @@ private:
     void Wire();
 
     static inline engine::Ref<PopupManager> m_instance;
-    bool wired_ = false;
 };

@@ -13,14 +13,18 @@ bool StoredTrue(const char* key) { return engine::PlayerPrefs::GetString(key, "f
 
 SoundManager* SoundManager::Create(engine::GameObject* parent) {
     auto* go = engine::GameObject::Create("SoundManager", parent);
+    // switched on once whole, so OnEnable sees the sources and clips
+    go->SetActive(false);
     go->AddComponent<engine::AudioSource>()->loop = true;
     auto* manager = go->AddComponent<SoundManager>();
     manager->SpeakerOfSFX =
         engine::GameObject::Create("SpeakerOfSFX", go)->AddComponent<engine::AudioSource>()->SelfRef<engine::AudioSource>();
     auto* typing = engine::GameObject::Create("portraitChatSpeaker", go)->AddComponent<engine::AudioSource>();
     typing->loop = true;
+    typing->clip = engine::Resources::LoadClip("Sound/typing");
     manager->portraitChatSpeaker = typing->SelfRef<engine::AudioSource>();
     manager->LoadClips();
+    go->SetActive(true);
     return manager;
 }
 

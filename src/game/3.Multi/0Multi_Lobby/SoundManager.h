@@ -40,7 +40,7 @@ public:
 
     // Builds the manager with its three sources under `parent` (null: a root
     // of the scene being built or the active one), clips from the resources
-    // "Sound/<name>".
+    // "Sound/<name>" (the typing sound "Sound/typing").
     static SoundManager* Create(engine::GameObject* parent = nullptr);
     // Each clip field from the resource "Sound/<its name>".
     void LoadClips();

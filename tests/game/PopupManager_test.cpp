@@ -1,0 +1,104 @@
+#include "0.Common/PopupManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+
+namespace {
+
+class PopupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::SceneManager::Clear(true);
+        engine::SceneManager::Register("Init", [](engine::SceneData& scene) { PopupManager::Create(&scene); });
+        engine::SceneManager::Register("Lobby", [](engine::SceneData& scene) {
+            engine::GameObject::CreateIn(scene, "Lobby");
+        });
+        engine::SceneManager::LoadScene(0);
+        engine.Tick(0);
+        popup = PopupManager::Instance();
+        ASSERT_NE(popup, nullptr);
+    }
+
+    // What a confirmation does: its own action on OK, with Cancel.
+    void Confirm(const std::string& question, std::vector<std::string>& log, const std::string& action) {
+        popup->OkBtn->onClick.RemoveAllListeners();
+        popup->OkBtn->onClick.AddListener([&log, action] { log.push_back(action); });
+        popup->PopupPanelOn(question, true);
+    }
+
+    bool CancelShown() const { return popup->cancelBtn->gameObject().activeSelf(); }
+
+    engine::Engine engine{{.virtualClock = true}};
+    PopupManager* popup = nullptr;
+};
+
+TEST_F(PopupTest, ShowsTheMessageWithCancelExactlyWhenAsked) {
+    EXPECT_FALSE(popup->IsShown());
+    for (bool withCancel : {true, false, true}) {
+        popup->PopupPanelOn(withCancel ? "sure?" : "done", withCancel);
+        EXPECT_TRUE(popup->IsShown());
+        EXPECT_EQ(popup->popupText->text, withCancel ? "sure?" : "done");
+        EXPECT_EQ(CancelShown(), withCancel);
+    }
+}
+
+TEST_F(PopupTest, OkActionsStayUntilRemovedAndCancelDropsAConfirmationsAction) {
+    std::vector<std::string> log;
+
+    // a caller's action stays on OK across messages until someone removes it
+    Confirm("buy?", log, "buy");
+    popup->OkBtn->Press();
+    EXPECT_FALSE(popup->IsShown());
+    popup->PopupPanelOn("bought", false);
+    popup->OkBtn->Press();
+    EXPECT_EQ(log, (std::vector<std::string>{"buy", "buy"}));
+
+    // cleared: the next plain message only closes
+    popup->PopupPanelClear();
+    EXPECT_FALSE(popup->IsShown());
+    EXPECT_EQ(popup->popupText->text, "");
+    popup->PopupPanelOn("plain", false);
+    popup->OkBtn->Press();
+    EXPECT_EQ(log.size(), 2u);
+    EXPECT_FALSE(popup->IsShown());
+
+    // a declined confirmation cannot fire on a later plain message
+    Confirm("delete account?", log, "delete");
+    popup->cancelBtn->Press();
+    EXPECT_FALSE(popup->IsShown());
+    popup->PopupPanelOn("network error", false);
+    popup->OkBtn->Press();
+    EXPECT_EQ(log.size(), 2u);
+
+    // an action that shows the next message keeps it on screen
+    popup->OkBtn->onClick.AddListener([this] { popup->PopupPanelOn("next", false); });
+    popup->PopupPanelOn("first", false);
+    popup->OkBtn->Press();
+    EXPECT_TRUE(popup->IsShown());
+    EXPECT_EQ(popup->popupText->text, "next");
+}
+
+TEST_F(PopupTest, TheFirstBoxIsKeptAndACopyGivesWay) {
+    popup->PopupPanelOn("kept", false);
+    engine::SceneManager::LoadScene("Lobby");
+    engine.Tick(0);
+    EXPECT_EQ(PopupManager::Instance(), popup);
+    EXPECT_EQ(popup->popupText->text, "kept");
+
+    engine::SceneManager::LoadScene(0);  // start-up again brings a copy
+    engine.Tick(0);
+    engine.Tick(0);
+    auto boxes = engine::FindObjectsOfType<PopupManager>();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], popup);
+    // the kept box still works
+    popup->OkBtn->Press();
+    EXPECT_FALSE(popup->IsShown());
+}
+
+}  // namespace
