@@ -127,7 +127,10 @@ struct LocalPlatform::Impl {
         {
             std::ofstream out(side, std::ios::trunc);
             out << "playerId=" << playerId << "\nautoSignIn=" << (autoSignIn ? 1 : 0) << "\n";
-            if (!out.flush()) return false;
+            if (!out.flush()) {
+                Log::Warning(Logged("cannot write " + side.string()));
+                return false;
+            }
         }
         fs::rename(side, file, ec);
         if (ec) Log::Warning(Logged("cannot write " + file.string() + ": " + ec.message()));
