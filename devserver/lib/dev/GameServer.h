@@ -1,0 +1,44 @@
+#pragma once
+// The development game server's answers: start-up data from the world folder,
+// sign-in with the platform's signed token, accounts and owned skin parts in
+// a SQLite file, served through the routes of a TestServer.
+#include <memory>
+#include <string>
+
+#include "engine/sdk/SigninToken.h"
+
+namespace devserver {
+class TestServer;
+}
+
+namespace devserver::dev {
+
+struct GameOptions {
+    std::string dataDir = "./devserver-data";  // the accounts file lives here
+    std::string worldDir = "data/world";       // language.json, skins.json, items.json
+    std::string signinSecret{engine::sdk::DevelopmentSigninSecret};
+    std::string version = "1.0.0";  // the published version table's value
+    // What the address lookup answers; empty: the address the server listens on.
+    std::string lookupAddress;
+};
+
+class GameServer {
+public:
+    // Opens (or creates) the accounts file; throws std::runtime_error.
+    explicit GameServer(GameOptions options);
+    ~GameServer();
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
+
+    const GameOptions& Options() const;
+    // Adds every route to the server; anything else is answered 404 and
+    // hub sockets are refused. Each request is logged in one line.
+    void Install(TestServer& server);
+
+    struct Impl;
+
+private:
+    std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace devserver::dev

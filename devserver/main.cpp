@@ -1,0 +1,142 @@
+// murvale-devserver: the development game server on a loopback address.
+#include <signal.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <boost/asio/ip/address.hpp>
+
+#include "TestServer.h"
+#include "dev/GameServer.h"
+#include "dev/Relay.h"
+#include "engine/Log.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: murvale-devserver [--host ADDRESS] [--data-dir DIR] [--world DIR]\n"
+    "                         [--app-version TEXT] [--signin-secret SECRET]\n"
+    "  --host           loopback address to listen on (127.0.0.1)\n"
+    "  --data-dir       folder of the accounts file (./devserver-data)\n"
+    "  --world          folder of language.json, skins.json, items.json (data/world)\n"
+    "  --app-version    the version table's value (1.0.0)\n"
+    "  --signin-secret  secret the platform signs sign-in tokens with (the development default)\n";
+
+struct CommandLine {
+    std::string host = "127.0.0.1";
+    devserver::dev::GameOptions game;
+    bool worldGiven = false;
+    bool help = false;
+    std::string error;
+};
+
+CommandLine Parse(const std::vector<std::string>& args) {
+    CommandLine out;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+            continue;
+        }
+        std::string name = arg;
+        std::string value;
+        bool hasValue = false;
+        if (auto eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            hasValue = true;
+        } else if (i + 1 < args.size()) {
+            value = args[i + 1];
+            hasValue = true;
+        }
+        std::string* target = nullptr;
+        if (name == "--host") target = &out.host;
+        if (name == "--data-dir") target = &out.game.dataDir;
+        if (name == "--world") target = &out.game.worldDir;
+        if (name == "--app-version") target = &out.game.version;
+        if (name == "--signin-secret") target = &out.game.signinSecret;
+        if (name == "--world") out.worldGiven = true;
+        if (!target) {
+            out.error = "unknown option " + name;
+            return out;
+        }
+        if (!hasValue || value.empty()) {
+            out.error = name + " needs a value";
+            return out;
+        }
+        *target = value;
+        if (arg.find('=') == std::string::npos) ++i;
+    }
+    boost::system::error_code ec;
+    auto address = boost::asio::ip::make_address(out.host, ec);
+    if (ec || !address.is_loopback()) out.error = "--host must be a loopback address, not " + out.host;
+    return out;
+}
+
+// data/world under the working folder, else next to the executable or above it.
+std::string FindWorld() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory("data/world", ec)) return "data/world";
+    fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
+    for (int up = 0; !ec && up < 5 && !dir.empty(); ++up, dir = dir.parent_path()) {
+        if (fs::is_directory(dir / "data" / "world", ec)) return (dir / "data" / "world").string();
+        if (dir == dir.parent_path()) break;
+    }
+    return "data/world";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CommandLine cl = Parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (cl.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (!cl.error.empty()) {
+        std::fprintf(stderr, "murvale-devserver: %s\n%s", cl.error.c_str(), kUsage);
+        return 2;
+    }
+    if (!cl.worldGiven) cl.game.worldDir = FindWorld();
+    cl.game.lookupAddress = cl.host;
+
+    // Signals are taken by sigwait below; every thread started later inherits the mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    try {
+        devserver::dev::GameServer game(cl.game);
+        devserver::TestServer server;
+        game.Install(server);
+        devserver::dev::Relay relay(cl.host, server.Address(),
+                                    std::vector<int>(std::begin(devserver::TestServer::kPorts),
+                                                     std::end(devserver::TestServer::kPorts)));
+        engine::Log::Info("devserver: serving http://" + cl.host +
+                          " on ports 7003 7004 7005 7006 8080 8081; data folder " + cl.game.dataDir + "; world " +
+                          cl.game.worldDir + "; Ctrl-C stops");
+        for (;;) {
+            timespec second{1, 0};
+            int signal = sigtimedwait(&stopSignals, nullptr, &second);
+            if (signal == SIGINT || signal == SIGTERM) break;
+            // the test server keeps every request for its tests; this one forgets them
+            server.ClearRequests();
+        }
+        engine::Log::Info("devserver: stopping");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "murvale-devserver: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,313 @@
+// The development server in process, spoken to through the client's own
+// net layer on the server's loopback address.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TestServer.h"
+#include "dev/GameServer.h"
+#include "engine/Engine.h"
+#include "engine/Task.h"
+#include "engine/sdk/SigninToken.h"
+#include "game/0.Common/Records.h"
+#include "json/Json.h"
+#include "json/Value.h"
+#include "net/Http.h"
+#include "net/Net.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using devserver::dev::GameOptions;
+using devserver::dev::GameServer;
+using MurvaleCommon::AccountInfo;
+
+constexpr int64_t kPlayer = 4'321'000'000'000'123;
+
+fs::path FreshFolder(const std::string& what) {
+    static std::atomic<int> counter{0};
+    fs::path dir = fs::temp_directory_path() /
+                   ("murvale-devserver-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + what);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+class GameServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        net::Settings settings;
+        settings.requestTimeoutSeconds = 5;
+        net::SetSettings(settings);
+        dataDir = FreshFolder("-data");
+        Start();
+    }
+
+    void TearDown() override {
+        Stop();
+        net::SetSettings({});
+        fs::remove_all(dataDir);
+    }
+
+    // The shipped world, so its catalogue is checked against the client's needs too.
+    void Start(std::string worldDir = std::string(MURVALE_SOURCE_DIR) + "/data/world") {
+        GameOptions options;
+        options.dataDir = dataDir.string();
+        options.worldDir = std::move(worldDir);
+        game = std::make_unique<GameServer>(options);
+        server = std::make_unique<devserver::TestServer>();
+        game->Install(*server);
+    }
+
+    void Stop() {
+        server.reset();
+        game.reset();
+    }
+
+    std::string Url(int port, const std::string& path) const {
+        return server->BaseUrl() + ":" + std::to_string(port) + path;
+    }
+
+    net::HttpResult Await(engine::Task<net::HttpResult> task) {
+        std::optional<net::HttpResult> out;
+        engine::Spawn(Store(std::move(task), out));
+        engine.RunUntil([&] { return out.has_value(); }, 10);
+        EXPECT_TRUE(out.has_value()) << "no answer in time";
+        return out.value_or(net::HttpResult{});
+    }
+
+    static engine::Task<void> Store(engine::Task<net::HttpResult> task, std::optional<net::HttpResult>& out) {
+        out = co_await std::move(task);
+    }
+
+    net::Headers Bearer() const { return {{"Authorization", "Bearer " + session}}; }
+
+    net::HttpResult Get(int port, const std::string& path, net::Headers headers = {}) {
+        return Await(net::Get(Url(port, path), std::move(headers)));
+    }
+    net::HttpResult PostJson(int port, const std::string& path, std::string body, net::Headers headers = {}) {
+        return Await(net::PostRaw(Url(port, path), std::move(body), "application/json", std::move(headers)));
+    }
+    net::HttpResult PostForm(int port, const std::string& path, net::Form form, net::Headers headers = {}) {
+        return Await(net::PostForm(Url(port, path), std::move(form), std::move(headers)));
+    }
+
+    // Signs in as the platform player and keeps the user id and session token.
+    net::HttpResult SignIn(int64_t player, const std::string& token, const std::string& lanip = "10.0.0.7") {
+        auto result = PostForm(7003, "/signin",
+                               net::Form().Add("platformid", std::to_string(player)).Add("lanip", lanip).Add("token", token));
+        if (result.status == 200) {
+            json::Value answer;
+            EXPECT_TRUE(json::Parse(result.body, answer)) << result.body;
+            userId = answer.value("id", int64_t{0});
+            session = answer.value("token", std::string());
+        }
+        return result;
+    }
+
+    static std::string GoodToken(int64_t player) {
+        return engine::sdk::MakeSigninToken(player, 1'700'000'000, engine::sdk::DevelopmentSigninSecret);
+    }
+
+    AccountInfo Account() {
+        auto result = Get(7004, "/user/" + std::to_string(userId), Bearer());
+        EXPECT_EQ(result.status, 200) << result.body;
+        AccountInfo account;
+        EXPECT_TRUE(json::ReadSimple(result.body, account)) << result.body;
+        return account;
+    }
+
+    std::string User() const { return std::to_string(userId); }
+
+    engine::Engine engine{{.virtualClock = true}};
+    fs::path dataDir;
+    std::unique_ptr<GameServer> game;
+    std::unique_ptr<devserver::TestServer> server;
+    int64_t userId = 0;
+    std::string session;
+};
+
+TEST_F(GameServerTest, NewPlayerSignsInWithTheSignedTokenRegistersAndLoadsTheAccount) {
+    // refused tokens first: none of them makes an account
+    struct Refused {
+        const char* what;
+        std::string token;
+    };
+    const Refused refused[] = {
+        {"missing", ""},
+        {"other secret", engine::sdk::MakeSigninToken(kPlayer, 1'700'000'000, "another secret")},
+        {"other player", GoodToken(kPlayer + 1)},
+        {"garbage", "not.a-token"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(SignIn(kPlayer, r.token).status, 401);
+    }
+
+    auto signedIn = SignIn(kPlayer, GoodToken(kPlayer));
+    ASSERT_EQ(signedIn.status, 200) << signedIn.body;
+    ASSERT_GT(userId, 0);
+    EXPECT_EQ(session.size(), 64u);
+
+    AccountInfo fresh = Account();
+    EXPECT_EQ(fresh.Id, userId);
+    EXPECT_EQ(fresh.NickName, "");  // registration runs
+    EXPECT_EQ(fresh.LanIp, "10.0.0.7");
+    EXPECT_EQ(fresh.DeleteDt, "");
+    EXPECT_EQ(Get(7006, "/user/skin/" + User()).body, "[]");
+    EXPECT_EQ(Get(7006, "/user/expireditem/" + User()).body, "[]");
+
+    // the session token is optional, but a wrong one is refused
+    EXPECT_EQ(Get(7004, "/user/" + User()).status, 200);
+    EXPECT_EQ(Get(7004, "/user/" + User(), {{"Authorization", "Bearer 0000"}}).status, 401);
+
+    EXPECT_EQ(PostJson(7004, "/user/" + User(), R"({"nickname":"abc"})", Bearer()).status, 400);  // too short
+    auto registered = PostJson(7004, "/user/" + User(), R"({"nickname":"Tester12"})", Bearer());
+    ASSERT_EQ(registered.status, 200) << registered.body;
+    EXPECT_EQ(Account().NickName, "Tester12");
+
+    // a second player may not take the same nickname; the first one's token is not his
+    std::string firstSession = session;
+    int64_t first = userId;
+    ASSERT_EQ(SignIn(kPlayer + 1, GoodToken(kPlayer + 1)).status, 200);
+    EXPECT_NE(userId, first);
+    EXPECT_EQ(PostJson(7004, "/user/" + User(), R"({"nickname":"Tester12"})", Bearer()).status, 400);
+    EXPECT_EQ(Get(7004, "/user/" + User(), {{"Authorization", "Bearer " + firstSession}}).status, 401);
+    EXPECT_EQ(PostJson(7004, "/user/" + User(), R"({"nickname":"두번째"})", Bearer()).status, 200);
+    EXPECT_EQ(Account().NickName, "두번째");
+
+    // signing in again finds the same account
+    ASSERT_EQ(SignIn(kPlayer, GoodToken(kPlayer)).status, 200);
+    EXPECT_EQ(userId, first);
+    EXPECT_EQ(Account().NickName, "Tester12");
+}
+
+TEST_F(GameServerTest, MalformedRequestsAreRefusedWith400AndTheServerGoesOn) {
+    ASSERT_EQ(SignIn(kPlayer, GoodToken(kPlayer)).status, 200);
+    struct Case {
+        const char* what;
+        int port;
+        std::string path;
+        std::string body;
+        std::string contentType;
+    };
+    const std::string form = net::kFormContentType;
+    const Case cases[] = {
+        {"sign-in id not a number", 7003, "/signin", "platformid=12x&token=" + GoodToken(kPlayer), form},
+        {"sign-in without id", 7003, "/signin", "token=" + GoodToken(kPlayer), form},
+        {"sign-in broken JSON", 7003, "/signin", R"({"platformid":)", "application/json"},
+        {"registration broken JSON", 7004, "/user/" + User(), R"({"nickname":"Tester12")", "application/json"},
+        {"registration array", 7004, "/user/" + User(), R"(["Tester12"])", "application/json"},
+        {"registration nickname a number", 7004, "/user/" + User(), R"({"nickname":1234})", "application/json"},
+        {"registration id not a number", 7004, "/user/abc", R"({"nickname":"Tester12"})", "application/json"},
+        {"goods value not a number", 7004, "/user/goods/" + User() + "/1", "value=ten", form},
+        {"goods value a fraction", 7004, "/user/goods/" + User() + "/2", R"({"value":1.5})", "application/json"},
+        {"goods kind unknown", 7004, "/user/goods/" + User() + "/5", "value=1", form},
+        {"goods below zero", 7004, "/user/goods/" + User() + "/2", "value=-1", form},
+        {"deletion cancel without id", 7004, "/userdeletecancel", "{}", "application/json"},
+        {"skin buy of no catalogue part", 7006, "/skins/buy", "userid=" + User() + "&skinid=99999", form},
+        {"body of another kind", 7006, "/skins/buy", "userid", "text/plain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto result = Await(net::PostRaw(Url(c.port, c.path), c.body, c.contentType, Bearer()));
+        EXPECT_EQ(result.status, 400) << result.body;
+        EXPECT_FALSE(result.body.empty());  // a reason
+        EXPECT_EQ(Get(7004, "/user/" + User(), Bearer()).status, 200);
+    }
+    AccountInfo untouched = Account();
+    EXPECT_EQ(untouched.NickName, "");
+    EXPECT_EQ(untouched.Coins, 0);
+    EXPECT_EQ(untouched.Rubies, 0);
+    EXPECT_EQ(Get(7006, "/user/skin/" + User()).body, "[]");
+}
+
+TEST_F(GameServerTest, AccountsAndSessionsOutliveARestartOnTheSameDataFolder) {
+    ASSERT_EQ(SignIn(kPlayer, GoodToken(kPlayer)).status, 200);
+    ASSERT_EQ(PostJson(7004, "/user/" + User(), R"({"nickname":"Keeper1"})").status, 200);
+    ASSERT_EQ(PostForm(7004, "/user/goods/" + User() + "/1", net::Form().Add("value", "250"), Bearer()).status, 200);
+    int64_t before = userId;
+
+    Stop();
+    Start();
+    AccountInfo kept = Account();  // with the session token of the first run
+    EXPECT_EQ(kept.NickName, "Keeper1");
+    EXPECT_EQ(kept.Coins, 250);
+
+    ASSERT_EQ(SignIn(kPlayer, GoodToken(kPlayer)).status, 200);
+    EXPECT_EQ(userId, before);
+    EXPECT_EQ(Account().NickName, "Keeper1");
+}
+
+TEST_F(GameServerTest, StartUpDataGoodsAndTheFirstAvatarSetUp) {
+    // world files are served as they are; a missing one is a 500 with a reason
+    fs::path world = FreshFolder("-world");
+    const std::string language = R"([{"Type":"InitScene","Value":"불러오는 중"},{"Type":"ETC","Value":"Skin"}])";
+    std::ofstream(world / "language.json", std::ios::binary) << language;
+    fs::copy_file(fs::path(MURVALE_SOURCE_DIR) / "data/world/skins.json", world / "skins.json");
+    Stop();
+    Start(world.string());
+    auto served = Get(7005, "/language");
+    EXPECT_EQ(served.status, 200);
+    EXPECT_EQ(served.body, language);
+    auto missing = Get(7006, "/items");
+    EXPECT_EQ(missing.status, 500);
+    EXPECT_NE(missing.body.find("items.json"), std::string::npos);
+    EXPECT_EQ(Get(7005, "/dev/version.csv").body, "1.0.0");
+    EXPECT_EQ(Get(7005, "/dev/ip").body, server->Address());
+    EXPECT_EQ(Get(7004, "/no/such/thing").status, 404);
+
+    ASSERT_EQ(SignIn(kPlayer, GoodToken(kPlayer)).status, 200);
+    // the tutorial's credit, then the channel chat charge in its JSON form
+    ASSERT_EQ(PostForm(7004, "/user/goods/" + User() + "/2", net::Form().Add("value", "100"), Bearer()).status, 200);
+    ASSERT_EQ(PostJson(7004, "/user/goods/" + User() + "/2", R"({"qty":0,"userid":0,"itemid":0,"value":-1})",
+                       Bearer())
+                  .status,
+              200);
+    ASSERT_EQ(PostForm(7004, "/user/goods/" + User() + "/6", net::Form().Add("value", "0"), Bearer()).status, 200);
+    AccountInfo paid = Account();
+    EXPECT_EQ(paid.Rubies, 99);
+    EXPECT_EQ(paid.IsTutorial, 1);
+
+    // the first avatar set-up: six free starter parts, three coloured, then equip
+    const std::pair<int, int> starters[] = {{373, 3}, {374, 46}, {415, 1}, {456, 0}, {436, 0}, {476, 0}};
+    for (auto [skin, color] : starters) {
+        std::string body = R"({"userid":)" + User() + R"(,"skinid":)" + std::to_string(skin) +
+                           R"(,"qty":1,"rubies":0,"colorid":)" + std::to_string(color) + R"(,"istutorial":1})";
+        EXPECT_EQ(PostJson(7006, "/skins/buy", body, Bearer()).status, 200) << skin;
+    }
+    auto equipped = PostForm(7006, "/user/initskinequip", net::Form().Add("userid", User()), Bearer());
+    ASSERT_EQ(equipped.status, 200) << equipped.body;
+
+    auto owned = Get(7006, "/user/skin/" + User(), Bearer());
+    ASSERT_EQ(owned.status, 200);
+    MurvaleCommon::SkinData skins;
+    ASSERT_TRUE(json::ReadSimple(json::FixJson(owned.body), skins)) << owned.body;
+    ASSERT_EQ(skins.result.size(), 6u);
+    std::set<int> wornTypes;
+    for (const auto& part : skins.result) {
+        EXPECT_EQ(part->IsUse, 1) << part->SkinId;
+        EXPECT_NE(part->Id, part->SkinId);  // the owned row's own id
+        wornTypes.insert(part->Type);
+        if (part->SkinId == "374") {
+            EXPECT_EQ(part->SkinColor, "46");
+        }
+        if (part->SkinId == "456") {
+            EXPECT_EQ(part->SkinColor, "0");
+        }
+    }
+    EXPECT_EQ(wornTypes, (std::set<int>{1, 2, 4, 5, 6, 7}));
+    EXPECT_EQ(Account().Rubies, 99);  // the starters were free
+    fs::remove_all(world);
+}
+
+}  // namespace
