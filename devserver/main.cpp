@@ -16,7 +16,6 @@
 
 #include "TestServer.h"
 #include "dev/GameServer.h"
-#include "dev/Relay.h"
 #include "engine/Log.h"
 
 namespace {
@@ -118,11 +117,10 @@ int main(int argc, char** argv) {
 
     try {
         devserver::dev::GameServer game(cl.game);
-        devserver::TestServer server;
+        devserver::Options options;
+        options.address = cl.host;
+        devserver::TestServer server(options);
         game.Install(server);
-        devserver::dev::Relay relay(cl.host, server.Address(),
-                                    std::vector<int>(std::begin(devserver::TestServer::kPorts),
-                                                     std::end(devserver::TestServer::kPorts)));
         engine::Log::Info("devserver: serving http://" + cl.host +
                           " on ports 7003 7004 7005 7006 8080 8081; data folder " + cl.game.dataDir + "; world " +
                           cl.game.worldDir + "; Ctrl-C stops");

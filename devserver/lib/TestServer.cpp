@@ -615,6 +615,11 @@ TestServer::TestServer(Options options) : impl_(std::make_shared<Impl>()) {
     auto& impl = *impl_;
     impl.self = impl_;
     impl.options = std::move(options);
+    if (!impl.options.address.empty()) {
+        if (!BindAll(impl, impl.options.address))
+            throw std::runtime_error("devserver: cannot bind the six ports on " + impl.options.address);
+        impl.address = impl.options.address;
+    }
     for (int attempt = 0; attempt < 64 && impl.address.empty(); ++attempt) {
         std::string candidate = PickAddress();
         if (BindAll(impl, candidate)) impl.address = candidate;

@@ -78,6 +78,9 @@ struct Options {
     // Subject alternative names of that certificate (names or IP addresses);
     // empty: "localhost" and the server's address.
     std::vector<std::string> certificateHosts;
+    // The loopback address to bind (the development server's 127.0.0.1);
+    // empty: one of its own, so parallel tests never meet.
+    std::string address;
 };
 
 struct SocketInfo {
