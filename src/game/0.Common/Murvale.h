@@ -3,6 +3,7 @@
 // (one list per Type of the text table), the built-in match tips, the
 // player limits, the tier thresholds and small shared operations.
 #include <array>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,13 +13,18 @@
 #include "0.Common/TextList.h"
 #include "engine/Color.h"
 #include "engine/DateTime.h"
+#include "engine/Object.h"
 #include "engine/Random.h"
 
 namespace engine::ui {
 class Text;
+class Image;
+class Mask;
 }
 
 namespace MurvaleCommon {
+
+struct SkinDataElement;
 
 class Murvale {
 public:
@@ -141,6 +147,14 @@ public:
     // One channel chat line: the sender's nickname and the text, shown as typed.
     static void ShowChannelChat(engine::ui::Text* txt_nick, engine::ui::Text* txt_contents, std::string_view nick,
                                 std::string_view contents);
+
+    // Draws worn parts into an avatar's images (index = part type - 1), the
+    // two hair shadows, the pupil and the hair mask; a later part of a type
+    // replaces an earlier one. Implemented in DrawSkin.cpp.
+    static void DrawSkin(std::span<const engine::Ref<engine::ui::Image>> skinsImg,
+                         std::span<const engine::Ref<engine::ui::Image>> hairShadows, engine::ui::Image* pupil,
+                         engine::ui::Mask* hairMask, std::span<const std::shared_ptr<SkinDataElement>> skinData,
+                         bool bgReset, bool nameBGRest, engine::ui::Text* nameText);
 
     // Uniform shuffle (Fisher-Yates) with a generator of its own, seeded from
     // the clock unless one is handed in.
