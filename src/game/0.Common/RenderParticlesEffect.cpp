@@ -9,7 +9,7 @@ void ParticlesCamera::Update() {
 
 void RenderParticlesEffect::Awake() {
     if (!particlesCamera) particlesCamera = engine::ui::RefOf(GetComponent<ParticlesCamera>());
-    // the depth buffer of the real target is the drawing backend's business
+    // colour only: the 32-bit depth buffer belongs to a drawing backend, headless has none
     renderTexture = std::make_shared<engine::RenderTarget>(imageResolution.width, imageResolution.height,
                                                            gameObject().name());
     if (auto* camera = particlesCamera.Get())
