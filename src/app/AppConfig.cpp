@@ -13,6 +13,8 @@
 #include <system_error>
 #include <utility>
 
+#include "0.Common/GameSettings.h"
+
 namespace app {
 namespace {
 
@@ -48,8 +50,41 @@ std::optional<bool> ParseBool(std::string_view v) {
     return std::nullopt;
 }
 
+bool IsGameSettingKey(std::string_view key) {
+    for (auto k : MurvaleCommon::GameSettings::Keys())
+        if (k == key) return true;
+    return false;
+}
+
+// A key of the file that is no command-line option; "" when it fits.
+std::string ApplyFileOnlyKey(const std::string& key, const std::string& value, AppConfig& c) {
+    if (IsGameSettingKey(key)) {
+        MurvaleCommon::GameSettings check;
+        std::string error;
+        if (!check.Apply(key, value, &error)) return error;
+        c.gameSettings.emplace_back(key, value);
+        return {};
+    }
+    if (key == "platform.ads_load") {
+        auto on = ParseBool(value);
+        if (!on) return "'" + key + "' takes true or false, got '" + value + "'";
+        c.adsLoad = *on;
+        return {};
+    }
+    if (key == "platform.ad_seconds") {
+        char* end = nullptr;
+        double seconds = std::strtod(value.c_str(), &end);
+        if (value.empty() || end != value.c_str() + value.size() || !(seconds >= 0 && seconds <= 3600))
+            return "'" + key + "' takes seconds from 0 to 3600, got '" + value + "'";
+        c.adSeconds = seconds;
+        return {};
+    }
+    return "unknown key '" + key + "'";
+}
+
 // Reads key=value lines; '#' or ';' starts a comment line.
-std::string ReadConfigFile(const std::string& path, std::map<std::string, Setting, std::less<>>& out) {
+std::string ReadConfigFile(const std::string& path, std::map<std::string, Setting, std::less<>>& out,
+                           AppConfig& fileOnly) {
     std::ifstream in(path);
     if (!in) return "cannot read configuration file '" + path + "'";
     std::string line;
@@ -64,7 +99,11 @@ std::string ReadConfigFile(const std::string& path, std::map<std::string, Settin
         auto key = Trim(std::string_view(text).substr(0, eq));
         auto value = Trim(std::string_view(text).substr(eq + 1));
         auto option = Options().find(key);
-        if (option == Options().end() || key == "config") return where + ": unknown key '" + key + "'";
+        if (key == "config") return where + ": unknown key '" + key + "'";
+        if (option == Options().end()) {
+            if (auto error = ApplyFileOnlyKey(key, value, fileOnly); !error.empty()) return where + ": " + error;
+            continue;
+        }
         if (option->second == OptionKind::Flag && !ParseBool(value))
             return where + ": '" + key + "' takes true or false, got '" + value + "'";
         out[key] = {value, where};
@@ -198,7 +237,7 @@ ConfigResult ParseAppConfig(const std::vector<std::string>& args, const ConfigDe
         if (fs::is_regular_file(candidate, ec)) configPath = candidate.string();
     }
     if (!configPath.empty()) {
-        if (auto error = ReadConfigFile(configPath, file); !error.empty()) {
+        if (auto error = ReadConfigFile(configPath, file, result.config); !error.empty()) {
             result.error = error;
             return result;
         }
@@ -214,6 +253,13 @@ ConfigResult ParseAppConfig(const std::vector<std::string>& args, const ConfigDe
         }
 
     auto& c = result.config;
+    if (!c.serverUrl.empty()) {
+        std::string error;
+        if (!MurvaleCommon::GameSettings{}.Apply("server.development", c.serverUrl, &error)) {
+            result.error = "--server: " + error;
+            return result;
+        }
+    }
     if (c.resourcesDir.empty()) c.resourcesDir = defaults.resourcesDir;
     if (c.dataDir.empty()) {
         if (!defaults.xdgDataHome.empty())

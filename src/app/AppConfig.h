@@ -2,6 +2,7 @@
 // The executable's settings: command line over an optional key=value file.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -12,10 +13,16 @@ struct AppConfig {
     bool virtualClock = false;  // --clock virtual (the real clock otherwise)
     std::string dataDir;        // preferences and saves
     std::string serverUrl;      // a development server; set means a test build
-    std::string country;        // region code to start with; empty: the stored one
+    std::string country;        // the device's country the platform reports; empty: its default
     std::optional<int> seed;    // random seed; unset: seeded from the clock
     std::string configFile;     // the file that was read; empty when none
     std::string resourcesDir;   // the data root of resources
+    // Build settings of the game from the file (server.*, build.*, sdk.*,
+    // ads.*: see MurvaleCommon::GameSettings), checked, in file order.
+    std::vector<std::pair<std::string, std::string>> gameSettings;
+    // The desktop platform's ads (file keys platform.ads_load, platform.ad_seconds).
+    bool adsLoad = true;
+    double adSeconds = 3.0;
 
     bool testBuild() const { return !serverUrl.empty(); }
 };

@@ -15,6 +15,7 @@
 
 #include "app/AppConfig.h"
 #include "app/Console.h"
+#include "app/GameSetup.h"
 #include "app/Scenes.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
         // headless (or without a display) the frames are drawn offscreen, for screenshots
         engine::window::Backend backend;
         if (config.headless || !backend.StartWindow()) backend.StartOffscreen();
+        app::ConfigureGame(config);
         app::RegisterGameScenes();
         engine::SceneManager::LoadScene(0);
         engine.Tick(0);  // the start-up scene is there before the first command

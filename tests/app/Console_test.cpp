@@ -241,10 +241,10 @@ TEST_F(ConsoleProcess, SessionOnTheVirtualClock) {
     EXPECT_EQ(Ask(c, "scenes"), (json{{"ok", true}, {"scenes", {"Init"}}, {"active", "Init"}}));
     EXPECT_EQ(Ask(c, "find txt_LoadingNotice")["paths"], json({"InitManager/txt_LoadingNotice"}));
     auto tree = Ask(c, "tree InitManager");
-    EXPECT_EQ(tree["tree"]["children"][0]["text"], "Loading");
+    EXPECT_EQ(tree["tree"]["children"][0]["text"], "Loading.");  // the first dot of the opening
     EXPECT_EQ(Ask(c, "wait text InitManager/txt_LoadingNotice Load")["ok"], true);
     EXPECT_EQ(Ask(c, "wait active InitManager/txt_LoadingNotice 1")["ok"], true);
-    // the stand-in start-up screen has no button: a click on its label is refused
+    // a label is no button: a click on it is refused
     EXPECT_EQ(Ask(c, "click InitManager/txt_LoadingNotice")["ok"], false);
     EXPECT_EQ(Ask(c, "click InitManager/btn_None")["ok"], false);
     EXPECT_EQ(Ask(c, "wait scene SignIn 0.05")["ok"], false);

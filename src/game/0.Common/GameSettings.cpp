@@ -1,13 +1,17 @@
 #include "0.Common/GameSettings.h"
 
 #include <array>
+#include <cctype>
 #include <optional>
 
 namespace MurvaleCommon {
 namespace {
 
-constexpr std::array<std::string_view, 5> kKeys = {
-    "server.korean", "server.global", "server.development", "build.test", "build.global_test",
+constexpr std::array<std::string_view, 14> kKeys = {
+    "server.korean",   "server.global",       "server.development", "build.test",
+    "build.global_test", "sdk.certification_key", "ads.app_id",       "ads.banner_id",
+    "ads.interstitial_id", "ads.reward_id",   "ads.test_app_id",    "ads.test_banner_id",
+    "ads.test_interstitial_id", "ads.test_reward_id",
 };
 
 std::optional<bool> ParseFlag(std::string_view v) {
@@ -28,6 +32,35 @@ bool IsBaseAddress(std::string_view v) {
     return !rest.empty() && rest.find_first_of("/?# ") == std::string_view::npos;
 }
 
+bool IsBase64Url(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+// Three non-empty base64url parts joined by ".".
+bool IsCertificationKey(std::string_view v) {
+    int parts = 1;
+    std::size_t partLength = 0;
+    for (char c : v) {
+        if (c == '.') {
+            if (partLength == 0) return false;
+            ++parts;
+            partLength = 0;
+        } else if (IsBase64Url(c)) {
+            ++partLength;
+        } else {
+            return false;
+        }
+    }
+    return parts == 3 && partLength > 0;
+}
+
+bool IsAdId(std::string_view v) {
+    if (v.size() != 24) return false;
+    for (char c : v)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
 bool Fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
     return false;
@@ -41,6 +74,10 @@ GameSettings& GameSettings::Get() {
 }
 
 std::span<const std::string_view> GameSettings::Keys() { return kKeys; }
+
+bool GameSettings::IsSecretKey(std::string_view key) {
+    return key == "sdk.certification_key" || key.starts_with("ads.");
+}
 
 bool GameSettings::Apply(std::string_view key, std::string_view value, std::string* error) {
     std::string* address = key == "server.korean"        ? &koreanServerUrl
@@ -59,6 +96,25 @@ bool GameSettings::Apply(std::string_view key, std::string_view value, std::stri
         auto on = ParseFlag(value);
         if (!on) return Fail(error, std::string(key) + " takes true or false, got '" + std::string(value) + "'");
         *flag = *on;
+        return true;
+    }
+    if (key == "sdk.certification_key") {
+        if (!IsCertificationKey(value)) return Fail(error, std::string(key) + " takes three base64url parts joined by '.'");
+        certificationKey = std::string(value);
+        return true;
+    }
+    std::string* adId = key == "ads.app_id"                 ? &releaseAds.appId
+                        : key == "ads.banner_id"            ? &releaseAds.bannerId
+                        : key == "ads.interstitial_id"      ? &releaseAds.interstitialId
+                        : key == "ads.reward_id"            ? &releaseAds.rewardId
+                        : key == "ads.test_app_id"          ? &testAds.appId
+                        : key == "ads.test_banner_id"       ? &testAds.bannerId
+                        : key == "ads.test_interstitial_id" ? &testAds.interstitialId
+                        : key == "ads.test_reward_id"       ? &testAds.rewardId
+                                                            : nullptr;
+    if (adId) {
+        if (!IsAdId(value)) return Fail(error, std::string(key) + " takes 24 hexadecimal digits");
+        *adId = std::string(value);
         return true;
     }
     return Fail(error, "unknown key '" + std::string(key) + "'");

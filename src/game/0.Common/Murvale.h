@@ -3,6 +3,8 @@
 // (one list per Type of the text table), the built-in match tips, the
 // player limits, the tier thresholds and small shared operations.
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -10,11 +12,14 @@
 #include <utility>
 #include <vector>
 
+#include "0.Common/Records.h"
 #include "0.Common/TextList.h"
 #include "engine/Color.h"
 #include "engine/DateTime.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
+#include "engine/Task.h"
+#include "net/Http.h"
 
 namespace engine::ui {
 class Text;
@@ -187,6 +192,49 @@ public:
     static void Shuffle(std::array<T, N>& array) {
         Shuffle(std::span<T>(array));
     }
+
+    // ---- the signed-in player (UserData) -----------------------------------------
+    // Convenience function ids tested here.
+    static constexpr std::int64_t kAdPassItemId = 14;
+    static constexpr std::int64_t kSuperHostItemId = 18;
+    // The part types a player must wear; their names are ETCText[0..5] in this order.
+    static constexpr std::array<int, 6> kEssentialSkinTypes{1, 2, 4, 5, 6, 7};
+    // Account statuses of a ban: until BenEndDt, and without a shown date.
+    static constexpr int kBannedUntilStatus = 2;
+    static constexpr int kBannedStatus = 9;
+    static constexpr const char* kBanSceneName = "Multi_BanPage";
+
+    // GET ":7004/user/" + userId; a 200 body reads as AccountInfo (simple reader).
+    static engine::Task<net::HttpResult> GetAccountData(std::int64_t userId);
+    // GET ":7006/user/skin/" + userId; a bare array of parts ("[]": none), for FixJson.
+    static engine::Task<net::HttpResult> GetUserSkinData(std::int64_t userId);
+    // Starts GET ":7006/user/expireditem/" + own id and returns; a 200 answer
+    // replaces UserData's ConFunction, and with the ad pass the banner goes.
+    // Any other answer changes nothing.
+    static void GetUserConFuncList();
+    static bool IsAdPass();
+    static bool IsSuperHost();
+    // The ban test: a banned account (status 2 with the ban notice, 9
+    // without) closes and drops both sockets and loads the ban scene as the
+    // single scene; true when it did.
+    static bool IsBan();
+    // The ban notice of status 2, with the end date as the server sent it.
+    static std::string BanNotice(std::string_view benEndDt);
+    // Whether the worn parts cover every essential type; the text lists the
+    // missing ones ("[" alone when none is missing).
+    static std::pair<bool, std::string> IsEquipEssentialSkin(const MurvaleCommon::SkinData& skinData);
+
+    // A change of the player's goods that the client decided itself:
+    // POST ":7004/user/goods/" + own id + "/" + kind, the signed change in `value`.
+    enum class GoodsKind { Coins = 1, Rubies = 2, Tickets = 3, LP = 4, TutorialEnd = 6 };
+    static std::string GoodsOrder(GoodsKind kind);
+    // `value` as a form field (the change in decimal; "0" at the end of the
+    // tutorial); callback(status, body) once, success only on 200.
+    static void PostGoodsChange(GoodsKind kind, std::string value,
+                                std::function<void(long status, const std::string& body)> callback);
+    // `value` in the JSON item-use record, the other fields 0 (the channel
+    // chat's ruby charge).
+    static engine::Task<net::HttpResult> PostGoodsChangeJson(GoodsKind kind, int value);
 
     // The development log hook; silent in release builds.
     static void PrintMessageInEditor(std::string_view msg, bool On);

@@ -109,6 +109,16 @@ void WebDispatcher::SetURL(std::string value, bool isTest) {
 
 void WebDispatcher::GoToSignInScene() { engine::SceneManager::LoadScene(0, engine::LoadSceneMode::Single); }
 
+void WebDispatcher::CloseSockets() {
+    for (auto* socket : {&lobbyWebSocket, &ingameWebSocket}) {
+        if (auto& s = *socket) {
+            s->DetachHandlers();
+            s->Close();
+        }
+        socket->reset();
+    }
+}
+
 void WebDispatcher::SetSessionToken(std::string token) { sessionToken_ = std::move(token); }
 
 net::Headers WebDispatcher::SessionHeaders() const {

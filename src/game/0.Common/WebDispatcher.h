@@ -58,6 +58,10 @@ public:
     void SetURL(std::string value, bool isTest);
     // Loads the scene of build index 0 as the single scene.
     void GoToSignInScene();
+    // Closes the lobby and room sockets that are still open and drops both;
+    // their handlers are detached first, so nothing reaches a scene that is
+    // going away.
+    void CloseSockets();
 
     // A session token sent as "Authorization: Bearer <token>" with every
     // request of this class and every socket opened through ConnectSocket;
