@@ -7,6 +7,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
+#include <unordered_map>
 
 #include "engine/Log.h"
 
@@ -162,7 +163,19 @@ std::optional<double> OggDuration(std::ifstream& in) {
 
 }  // namespace
 
-void Resources::SetRoot(std::string dir) { RootDir() = std::move(dir); }
+namespace {
+// Found sprites by the path asked for: avatars ask for the same parts often,
+// and each miss of the cache reads a file header.
+std::unordered_map<std::string, Sprite>& SpriteCache() {
+    static std::unordered_map<std::string, Sprite> cache;
+    return cache;
+}
+}  // namespace
+
+void Resources::SetRoot(std::string dir) {
+    RootDir() = std::move(dir);
+    SpriteCache().clear();
+}
 const std::string& Resources::Root() { return RootDir(); }
 
 bool Resources::IsSafePath(std::string_view path) {
@@ -184,6 +197,8 @@ bool Resources::Exists(std::string_view path) {
 }
 
 Sprite Resources::LoadSprite(std::string_view path) {
+    auto& cache = SpriteCache();
+    if (auto hit = cache.find(std::string(path)); hit != cache.end()) return hit->second;
     Sprite sprite;
     sprite.name = NameOf(path);
     auto r = Resolve(path, {kSpriteExtensions});
@@ -200,6 +215,7 @@ Sprite Resources::LoadSprite(std::string_view path) {
     sprite.texturePath = r.file.string();
     sprite.width = size->width;
     sprite.height = size->height;
+    cache.emplace(std::string(path), sprite);
     return sprite;
 }
 
