@@ -1,6 +1,8 @@
 #include "app/Scenes.h"
 
 #include "1.Menu/InitManager.h"
+#include "1.Menu/RegisterManager.h"
+#include "1.Menu/SignInManager.h"
 #include "engine/Scene.h"
 #include "engine/ui/Builders.h"
 
@@ -8,13 +10,17 @@ namespace app {
 
 void RegisterGameScenes() {
     engine::SceneManager::Register(InitManager::kSceneName, InitManager::BuildScene);
-    // a stand-in sign-in screen until the real sign-in scene exists
-    engine::SceneManager::Register("SignIn", [](engine::SceneData& scene) {
-        auto* canvas = engine::ui::MakeCanvas(&scene, "SignInManager");
-        auto* text = engine::ui::MakeText(&canvas->gameObject(), "txt_notice", "로그인 화면입니다.");
-        text->alignment = engine::ui::TextAnchor::MiddleCenter;
-        text->color = engine::ui::CurrentTheme().panel;
-    });
+    engine::SceneManager::Register(SignInManager::kSceneName, SignInManager::BuildScene);
+    engine::SceneManager::Register(RegisterManager::kSceneName, RegisterManager::BuildScene);
+    // stand-ins until the real scenes exist, so sign-in can be driven to its end
+    for (const char* name : {"Multi_Lobby", "Multi_InitSetting", "Single"}) {
+        engine::SceneManager::Register(name, [name](engine::SceneData& scene) {
+            auto* canvas = engine::ui::MakeCanvas(&scene, name);
+            auto* text = engine::ui::MakeText(&canvas->gameObject(), "txt_SceneName", name);
+            text->alignment = engine::ui::TextAnchor::MiddleCenter;
+            text->color = engine::ui::CurrentTheme().panel;
+        });
+    }
     // a banned player ends here; the scene does nothing more
     engine::SceneManager::Register("Multi_BanPage", [](engine::SceneData& scene) {
         engine::ui::MakeCanvas(&scene, "Multi_BanPage");

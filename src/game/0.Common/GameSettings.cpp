@@ -7,11 +7,13 @@
 namespace MurvaleCommon {
 namespace {
 
-constexpr std::array<std::string_view, 14> kKeys = {
+constexpr std::array<std::string_view, 21> kKeys = {
     "server.korean",   "server.global",       "server.development", "build.test",
     "build.global_test", "sdk.certification_key", "ads.app_id",       "ads.banner_id",
     "ads.interstitial_id", "ads.reward_id",   "ads.test_app_id",    "ads.test_banner_id",
     "ads.test_interstitial_id", "ads.test_reward_id",
+    "service.address_lookup", "service.version_table", "content.forum", "content.chat_server",
+    "content.cancel_contract_global", "content.cancel_contract_korean", "build.region_switch_phrase",
 };
 
 std::optional<bool> ParseFlag(std::string_view v) {
@@ -61,6 +63,18 @@ bool IsAdId(std::string_view v) {
     return true;
 }
 
+// A whole address: scheme, host and a path.
+bool IsServiceAddress(std::string_view v) {
+    std::string_view rest;
+    if (v.starts_with("https://"))
+        rest = v.substr(8);
+    else if (v.starts_with("http://"))
+        rest = v.substr(7);
+    else
+        return false;
+    return !rest.empty() && rest.front() != '/' && rest.find(' ') == std::string_view::npos;
+}
+
 bool Fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
     return false;
@@ -74,6 +88,14 @@ GameSettings& GameSettings::Get() {
 }
 
 std::span<const std::string_view> GameSettings::Keys() { return kKeys; }
+
+std::string GameSettings::AddressLookupUrl() const {
+    return addressLookupUrl.empty() ? developmentServerUrl + ":7005/dev/ip" : addressLookupUrl;
+}
+
+std::string GameSettings::VersionTableUrl() const {
+    return versionTableUrl.empty() ? developmentServerUrl + ":7005/dev/version.csv" : versionTableUrl;
+}
 
 bool GameSettings::IsSecretKey(std::string_view key) {
     return key == "sdk.certification_key" || key.starts_with("ads.");
@@ -115,6 +137,27 @@ bool GameSettings::Apply(std::string_view key, std::string_view value, std::stri
     if (adId) {
         if (!IsAdId(value)) return Fail(error, std::string(key) + " takes 24 hexadecimal digits");
         *adId = std::string(value);
+        return true;
+    }
+    std::string* service = key == "service.address_lookup"  ? &addressLookupUrl
+                           : key == "service.version_table" ? &versionTableUrl
+                                                            : nullptr;
+    if (service) {
+        if (!IsServiceAddress(value))
+            return Fail(error, std::string(key) + " takes an http:// or https:// address, got '" +
+                                   std::string(value) + "'");
+        *service = std::string(value);
+        return true;
+    }
+    std::string* text = key == "content.forum"                    ? &forumContentId
+                        : key == "content.chat_server"            ? &chatServerContentId
+                        : key == "content.cancel_contract_global" ? &cancelContractGlobalContentId
+                        : key == "content.cancel_contract_korean" ? &cancelContractKoreanContentId
+                        : key == "build.region_switch_phrase"     ? &regionSwitchPassPhrase
+                                                                  : nullptr;
+    if (text) {
+        if (value.empty()) return Fail(error, std::string(key) + " needs a value");
+        *text = std::string(value);
         return true;
     }
     return Fail(error, "unknown key '" + std::string(key) + "'");

@@ -1,7 +1,8 @@
 #pragma once
 // Values of the build that the app fills from its configuration file and
 // command line before the start-up scene runs: the game server addresses and
-// the build flags that choose among them.
+// the build flags that choose among them, the outside services asked at
+// sign-in and the ids of the platform's pages.
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +18,21 @@ struct GameSettings {
     bool isTestBuild = false;
     // A test build that is sent to the global server whatever its region.
     bool isGlobalTestBuild = false;
+
+    // Outside services of the sign-in: full addresses. Empty: the path the
+    // development server serves for them, on developmentServerUrl.
+    std::string addressLookupUrl;
+    std::string versionTableUrl;
+    std::string AddressLookupUrl() const;
+    std::string VersionTableUrl() const;
+
+    // Content ids of the platform's promotion pages.
+    std::string forumContentId = "forum";
+    std::string chatServerContentId = "chat-server";
+    std::string cancelContractGlobalContentId = "cancel-contract-global";
+    std::string cancelContractKoreanContentId = "cancel-contract-kr";
+    // What unlocks the hidden region switch of the sign-in screen.
+    std::string regionSwitchPassPhrase = "바람불어좋은날에";
 
     // The platform's certification key of the app: three base64url parts
     // joined by ".". A secret of the build: never logged or shown.
@@ -46,7 +62,10 @@ struct GameSettings {
     // The configuration keys, in the order of the file:
     // server.korean, server.global, server.development, build.test,
     // build.global_test, sdk.certification_key, ads.app_id, ads.banner_id,
-    // ads.interstitial_id, ads.reward_id and the same four as ads.test_*.
+    // ads.interstitial_id, ads.reward_id, the same four as ads.test_*,
+    // service.address_lookup, service.version_table, content.forum,
+    // content.chat_server, content.cancel_contract_global,
+    // content.cancel_contract_korean, build.region_switch_phrase.
     static std::span<const std::string_view> Keys();
     // The keys whose values are secrets.
     static bool IsSecretKey(std::string_view key);

@@ -1,0 +1,132 @@
+#include "1.Menu/RegisterManager.h"
+
+#include <memory>
+
+#include "0.Common/Murvale.h"
+#include "0.Common/PopupManager.h"
+#include "0.Common/UserData.h"
+#include "0.Common/WebDispatcher.h"
+#include "1.Menu/SignInManager.h"
+#include "engine/Log.h"
+#include "engine/Text.h"
+#include "engine/ui/Builders.h"
+#include "json/Json.h"
+
+using MurvaleCommon::Murvale;
+
+namespace {
+
+void Show(const std::string& message, bool withCancel = false) {
+    if (auto* popup = PopupManager::Instance())
+        popup->PopupPanelOn(message, withCancel);
+    else
+        engine::Log::Error("RegisterManager: no message box");
+}
+
+void RemoveOkActions() {
+    if (auto* popup = PopupManager::Instance())
+        if (auto* ok = popup->OkBtn.Get()) ok->onClick.RemoveAllListeners();
+}
+
+}  // namespace
+
+void RegisterManager::Awake() {
+    auto set = [](const engine::Ref<engine::ui::Text>& label, std::string text) {
+        if (auto* t = label.Get()) t->text = std::move(text);
+    };
+    set(txt_title, Murvale::RegisterSceneText[0]);
+    set(txt_placeholder, Murvale::RegisterSceneText[1]);
+    set(txt_SignUp, Murvale::RegisterSceneText[2]);
+    set(txt_notice, Murvale::RegisterSceneText[3] + "\n\n" + Murvale::RegisterSceneText[4] + "\n" +
+                        Murvale::RegisterSceneText[5] + "\n" + Murvale::RegisterSceneText[6]);
+}
+
+void RegisterManager::Start() { engine::SceneManager::SetActiveScene(engine::Scene(gameObject().scene())); }
+
+std::string RegisterManager::Typed() const {
+    const auto* input = nicknameIF.Get();
+    return input ? input->text() : std::string();
+}
+
+bool RegisterManager::IsAcceptable(const std::string& nickname) {
+    const auto* web = WebDispatcher::Instance();
+    const bool isForeign = web && web->isForeign;
+    return Murvale::ByteLength(nickname) && Murvale::IsRegularString(nickname, isForeign);
+}
+
+void RegisterManager::SendSignUp() {
+    const std::string nickname = Typed();
+    if (!IsAcceptable(nickname)) {
+        Show(Murvale::commonErrorText[4]);
+        return;
+    }
+    Show(engine::Format(Murvale::RegisterSceneText[7], nickname), true);
+    RemoveOkActions();
+    auto self = SelfRef<RegisterManager>();
+    if (auto* popup = PopupManager::Instance())
+        if (auto* ok = popup->OkBtn.Get())
+            ok->onClick.AddListener([self] {
+                if (auto* me = self.Get()) me->SignUp();
+            });
+}
+
+void RegisterManager::SignUp() {
+    RemoveOkActions();
+    const std::string nickname = Typed();
+    if (!IsAcceptable(nickname)) {
+        Show(Murvale::commonErrorText[4]);
+        return;
+    }
+    if (posting_) return;
+    RunTask(Register(nickname), "RegisterManager.SignUp");
+}
+
+engine::Task<void> RegisterManager::Register(std::string nickname) {
+    auto* web = WebDispatcher::Instance();
+    auto* user = UserData::Instance();
+    if (!web || !user) {
+        engine::Log::Error("RegisterManager: no server access or player");
+        co_return;
+    }
+    const auto userId = user->info.Id;
+    posting_ = true;
+    RegisterC body{nickname};
+    auto answer = co_await web->PostJson(":7004/user/" + std::to_string(userId), json::WriteSimple(body));
+    posting_ = false;
+    if (answer.status == 200) {
+        engine::SceneManager::UnloadSceneAsync(kSceneName);
+        if (auto* signIn = engine::FindObjectOfType<SignInManager>())
+            signIn->LoadAccount(userId);
+        else
+            engine::Log::Error("RegisterManager: no sign-in scene to load the account");
+        co_return;
+    }
+    Show(answer.status == 400 ? Murvale::commonErrorText[3] : Murvale::commonErrorText[0]);
+}
+
+void RegisterManager::CloseScene() {
+    engine::SceneManager::UnloadSceneAsync(engine::SceneManager::GetActiveScene().name());
+}
+
+void RegisterManager::BuildScene(engine::SceneData& scene) {
+    using namespace engine::ui;
+    const Theme& theme = CurrentTheme();
+    // above the sign-in scene, whose buttons it covers
+    auto* canvas = MakeCanvas(&scene, "RegisterManager", {1080, 1920}, 0, 10);
+    auto* root = &canvas->gameObject();
+    auto* c = root->AddComponent<RegisterManager>();
+    auto* panel = MakePanel(root, "Panel", Place::Fill());
+    auto* body = &panel->gameObject();
+    c->txt_title = RefOf(MakeText(body, "txt_title", "", theme.titleSize, Place::At({0.5f, 1}, {0, -120}, {960, 120}, {0.5f, 1})));
+    c->txt_notice = RefOf(MakeText(body, "txt_notice", "", theme.smallSize, Place::At({0.5f, 1}, {0, -280}, {960, 600}, {0.5f, 1})));
+    auto* input = MakeInput(body, "nicknameIF", "", Place::At({0.5f, 0.5f}, {0, -120}, {780, 110}));
+    c->nicknameIF = RefOf(input);
+    auto* placeholder = input->gameObject().Find("Placeholder");
+    placeholder->SetName("txt_placeholder");
+    c->txt_placeholder = RefOf(placeholder->GetComponent<Text>());
+    auto* signUp = MakeButton(body, "btn_SendSignUp", "", Place::At({0.5f, 0.5f}, {0, -300}, {640, 120}));
+    auto* label = signUp->gameObject().Find("Text");
+    label->SetName("txt_SignUp");
+    c->txt_SignUp = RefOf(label->GetComponent<Text>());
+    signUp->onClick.AddPersistentListener([c] { c->SendSignUp(); });
+}
