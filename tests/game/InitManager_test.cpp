@@ -355,6 +355,21 @@ TEST_F(StartUpTest, PalettesAreBuiltInAndTypesTwoThreeAndFiveShareOneList) {
     EXPECT_TRUE(InitManager::ParsePalette("").empty());
 }
 
+TEST_F(StartUpTest, TextTableRowsGoToTheirListsInOrderAndUnknownTypesAreSkipped) {
+    engine::SceneManager::LoadScene(0);
+    engine().Tick(0);
+    auto* manager = engine::FindObjectOfType<InitManager>();
+    ASSERT_NE(manager, nullptr);
+    manager->LanguageDataSetting(R"([{"Type":"CommonText","Value":"a"},{"Type":"Nope","Value":"x"},)"
+                                 R"({"Type":"InitScene","Value":"b"},{"Type":"CommonText","Value":"c"},)"
+                                 R"({"Type":"ItemDescription","Value":"d"},{"Type":"QuestData","Value":"q"}])");
+    EXPECT_EQ(Murvale::commonText.rows(), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(manager->InitSceneText.rows(), std::vector<std::string>{"b"});
+    EXPECT_EQ(manager->itemDescriptionText.rows(), std::vector<std::string>{"d"});
+    EXPECT_EQ(Murvale::QuestDataText.rows(), (std::vector<std::string>{"0", "1", "q"}));
+    EXPECT_EQ(Murvale::chatRoomMode.Count(), 0) << "the spy game is added in test builds only";
+}
+
 TEST_F(StartUpTest, EachFailureStopsStartUpOnItsMessage) {
     const std::string commonError = RowsOf("CommonErrorText").at(0);
     struct Case {
