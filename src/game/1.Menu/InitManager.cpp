@@ -120,7 +120,7 @@ void InitManager::BuildScene(engine::SceneData& scene) {
                              Place::At({1, 0}, {-40, 40}, {400, 60}, {1, 0}));
     version->alignment = TextAnchor::LowerRight;
     version->color = theme.panel;
-    auto* error = MakeText(root, "txt_tempError", "", theme.smallSize, Place::Top(500, 60));
+    auto* error = MakeText(root, "txt_tempError", "", theme.smallSize, Place::At({0, 1}, {40, -40}, {1000, 400}, {0, 1}));
     error->alignment = TextAnchor::UpperLeft;
     error->color = theme.panelBorder;
     auto* quit = MakeButton(root, "btn_Quit", "종료", Place::At({0.5f, 0}, {0, 200}, {400, theme.buttonHeight}, {0.5f, 0}));
