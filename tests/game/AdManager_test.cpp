@@ -25,7 +25,7 @@ using MurvaleCommon::Murvale;
 
 // The start-up scene's ad controller (switched on as start-up does) with the
 // message box and the player's holder, on the scriptable platform.
-class AdsTest : public ::testing::Test {
+class AdManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         auto platform = std::make_unique<engine::sdk::ScriptedPlatform>();
@@ -87,7 +87,7 @@ protected:
     bool isTest = false;
 };
 
-TEST_F(AdsTest, StartInitialisesTheKitAndLoadsOneAdOfEachKind) {
+TEST_F(AdManagerTest, StartInitialisesTheKitAndLoadsOneAdOfEachKind) {
     for (bool test : {false, true}) {
         SCOPED_TRACE(test ? "test ids" : "release ids");
         engine::SceneManager::Clear(false);
@@ -120,7 +120,7 @@ TEST_F(AdsTest, StartInitialisesTheKitAndLoadsOneAdOfEachKind) {
     EXPECT_EQ(Calls().back(), "SetAdConsent(" + engine::RedactSecret(GameSettings::Get().testAds.appId) + ", false)");
 }
 
-TEST_F(AdsTest, TheAdPassSkipsBannerAndInterstitialAndPaysVideosUnlessForced) {
+TEST_F(AdManagerTest, TheAdPassSkipsBannerAndInterstitialAndPaysVideosUnlessForced) {
     struct Case {
         const char* name;
         bool adPass;
@@ -157,7 +157,7 @@ TEST_F(AdsTest, TheAdPassSkipsBannerAndInterstitialAndPaysVideosUnlessForced) {
     }
 }
 
-TEST_F(AdsTest, AnAdThatIsNotLoadedStartsLoadingAndOnlyTheVideoSaysSo) {
+TEST_F(AdManagerTest, AnAdThatIsNotLoadedStartsLoadingAndOnlyTheVideoSaysSo) {
     sdk->Script("LoadAd", ScriptedAnswer{Result::Failure(engine::sdk::errors::NoFill)});
     auto* ads = Start();
     ASSERT_NE(ads, nullptr);
@@ -179,7 +179,7 @@ TEST_F(AdsTest, AnAdThatIsNotLoadedStartsLoadingAndOnlyTheVideoSaysSo) {
     EXPECT_EQ(sdk->CountCalls("ShowAd"), 0);
 }
 
-TEST_F(AdsTest, HidingTwiceDestroysTheBannerOnceAndShowingMakesANewOne) {
+TEST_F(AdManagerTest, HidingTwiceDestroysTheBannerOnceAndShowingMakesANewOne) {
     auto* ads = Start();
     ASSERT_NE(ads, nullptr);
     sdk->ClearCalls();
@@ -201,7 +201,7 @@ TEST_F(AdsTest, HidingTwiceDestroysTheBannerOnceAndShowingMakesANewOne) {
     EXPECT_TRUE(AdManager::isAdsBannerSet);
 }
 
-TEST_F(AdsTest, ASecondControllerInAReloadedStartUpSceneGivesWayToTheFirst) {
+TEST_F(AdManagerTest, ASecondControllerInAReloadedStartUpSceneGivesWayToTheFirst) {
     auto* first = Start();
     ASSERT_NE(first, nullptr);
     auto interstitial = first->adInterstitial;
