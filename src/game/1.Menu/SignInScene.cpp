@@ -2,6 +2,7 @@
 // field's name; buttons without a field are named "btn_" + their operation.
 #include <memory>
 
+#include "0.Common/UserData.h"
 #include "1.Menu/SignInManager.h"
 #include "engine/Resources.h"
 #include "engine/ui/Builders.h"
@@ -37,6 +38,8 @@ engine::ui::SpriteRef OptionalSprite(const char* path) {
 
 void SignInManager::BuildScene(engine::SceneData& scene) {
     const Theme& theme = CurrentTheme();
+    // the holder of the player who signs in here; it replaces an earlier one
+    engine::GameObject::CreateIn(scene, "UserData")->AddComponent<UserData>();
     auto* canvas = MakeCanvas(&scene, "SignInManager");
     auto* root = &canvas->gameObject();
     auto* background = MakeImage(root, "Background", nullptr, Place::Fill(), theme.background);
