@@ -65,10 +65,10 @@ std::string ApplyFileOnlyKey(const std::string& key, const std::string& value, A
         c.gameSettings.emplace_back(key, value);
         return {};
     }
-    if (key == "platform.ads_load") {
+    if (key == "platform.ads_load" || key == "platform.ad_consent") {
         auto on = ParseBool(value);
         if (!on) return "'" + key + "' takes true or false, got '" + value + "'";
-        c.adsLoad = *on;
+        (key == "platform.ads_load" ? c.adsLoad : c.adConsentGiven) = *on;
         return {};
     }
     if (key == "platform.ad_seconds") {

@@ -23,6 +23,7 @@ struct AppConfig {
     // The desktop platform's ads (file keys platform.ads_load, platform.ad_seconds).
     bool adsLoad = true;
     double adSeconds = 3.0;
+    bool adConsentGiven = true;  // the answer to the ad consent dialog (platform.ad_consent)
 
     bool testBuild() const { return !serverUrl.empty(); }
 };

@@ -25,6 +25,7 @@ void ConfigureGame(const AppConfig& config) {
     platform.dataFolder = config.dataDir;
     platform.adsLoad = config.adsLoad;
     platform.adSeconds = config.adSeconds;
+    platform.adConsentGiven = config.adConsentGiven;
     engine::sdk::SetPlatform(std::make_unique<engine::sdk::LocalPlatform>(std::move(platform)));
 }
 

@@ -94,13 +94,20 @@ TEST_F(AdManagerTest, StartInitialisesTheKitAndLoadsOneAdOfEachKind) {
         sdk->ClearCalls();
         isTest = test;
         engine::Log::ClearHistory();
+        sdk->adConsentGiven = !test;  // the player answers the dialog either way
         auto* ads = Start();
         ASSERT_NE(ads, nullptr);
+        engine.Tick(0);
         const auto& ids = test ? GameSettings::Get().testAds : GameSettings::Get().releaseAds;
+        // the consent state is the player's answer, never assumed
+        EXPECT_EQ(Count("SetAdConsent(" + engine::RedactSecret(ids.appId) + (test ? ", false)" : ", true)")), 1);
+        EXPECT_EQ(sdk->CountCalls("SetAdConsent"), 1);
         EXPECT_EQ(ads->appId, ids.appId);
         EXPECT_EQ(ads->bannerId, ids.bannerId);
         EXPECT_EQ(ads->rewardId, ids.rewardId);
-        EXPECT_EQ(Calls(), (std::vector<std::string>{
+        auto calls = Calls();
+        std::erase_if(calls, [](const std::string& c) { return c.starts_with("SetAdConsent("); });
+        EXPECT_EQ(calls, (std::vector<std::string>{
                                "InitializeAds(" + engine::RedactSecret(ids.appId) + ", true)",
                                "CreateBanner(" + engine::RedactSecret(ids.bannerId) + ", 320x50, top)",
                                "LoadAd(banner, \"Banner Info\")",
@@ -114,10 +121,6 @@ TEST_F(AdManagerTest, StartInitialisesTheKitAndLoadsOneAdOfEachKind) {
         EXPECT_TRUE(ads->adRewardVideo->IsLoaded());
         for (const auto& line : engine::Log::History()) EXPECT_EQ(line.find(ids.appId), std::string::npos) << line;
     }
-    // the consent state is the player's answer, never assumed
-    EXPECT_EQ(sdk->CountCalls("SetAdConsent"), 0);
-    AdManager::Instance()->OnConsentAnswered(false);
-    EXPECT_EQ(Calls().back(), "SetAdConsent(" + engine::RedactSecret(GameSettings::Get().testAds.appId) + ", false)");
 }
 
 TEST_F(AdManagerTest, TheAdPassSkipsBannerAndInterstitialAndPaysVideosUnlessForced) {

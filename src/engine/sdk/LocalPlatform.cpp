@@ -308,9 +308,12 @@ void LocalPlatform::ConfirmAdult(ResultCallback onChecked) {
 
 void LocalPlatform::ShowSoftKeyboard() {}
 
-void LocalPlatform::InitializeAds(std::string_view appId, bool showConsentDialog) {
+void LocalPlatform::InitializeAds(std::string_view appId, bool showConsentDialog,
+                                  std::function<void(bool consent)> onConsent) {
     Log::Info(Logged("ad kit initialised (app id " + RedactSecret(appId) + ", consent dialog " +
                      (showConsentDialog ? "on" : "off") + ")"));
+    if (!showConsentDialog || !onConsent) return;
+    DeliverLater(impl_->lifetime, {}, [onConsent, consent = impl_->settings.adConsentGiven] { onConsent(consent); });
 }
 
 void LocalPlatform::SetAdConsent(std::string_view appId, bool consent) {

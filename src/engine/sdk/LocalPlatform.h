@@ -25,6 +25,7 @@ struct LocalPlatformSettings {
     std::string dataFolder;
     bool adultCheckPasses = true;   // else ConfirmAdult answers errors::Declined
     bool termsViewSucceeds = true;  // else ShowTerms answers errors::Declined
+    bool adConsentGiven = true;     // the answer the player gives in the ad consent dialog
 };
 
 // What a page shown by the platform is, for a window that draws a panel.
@@ -67,7 +68,8 @@ public:
     void ConfirmAdult(ResultCallback onChecked) override;
     void ShowSoftKeyboard() override;
 
-    void InitializeAds(std::string_view appId, bool showConsentDialog) override;
+    void InitializeAds(std::string_view appId, bool showConsentDialog,
+                       std::function<void(bool consent)> onConsent = {}) override;
     void SetAdConsent(std::string_view appId, bool consent) override;
     std::shared_ptr<Ad> CreateBanner(std::string_view unitId, AdSize size, AdPosition position,
                                      AdHandlers handlers) override;

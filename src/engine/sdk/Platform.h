@@ -145,7 +145,9 @@ public:
     virtual void ShowSoftKeyboard() = 0;
 
     // Ad kit. Ids are the publisher's: they never reach a log.
-    virtual void InitializeAds(std::string_view appId, bool showConsentDialog) = 0;
+    // With the dialog on, onConsent gets the player's answer on a later frame.
+    virtual void InitializeAds(std::string_view appId, bool showConsentDialog,
+                               std::function<void(bool consent)> onConsent = {}) = 0;
     virtual void SetAdConsent(std::string_view appId, bool consent) = 0;
     virtual std::shared_ptr<Ad> CreateBanner(std::string_view unitId, AdSize size, AdPosition position,
                                              AdHandlers handlers) = 0;

@@ -198,8 +198,11 @@ void ScriptedPlatform::ConfirmAdult(ResultCallback onChecked) {
 
 void ScriptedPlatform::ShowSoftKeyboard() { impl_->Record("ShowSoftKeyboard"); }
 
-void ScriptedPlatform::InitializeAds(std::string_view appId, bool showConsentDialog) {
+void ScriptedPlatform::InitializeAds(std::string_view appId, bool showConsentDialog,
+                                     std::function<void(bool consent)> onConsent) {
     impl_->Record("InitializeAds", {RedactSecret(appId), YesNo(showConsentDialog)});
+    if (!showConsentDialog || !onConsent) return;
+    detail::DeliverLater(impl_->lifetime, {}, [onConsent, consent = adConsentGiven] { onConsent(consent); });
 }
 
 void ScriptedPlatform::SetAdConsent(std::string_view appId, bool consent) {

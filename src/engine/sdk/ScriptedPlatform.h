@@ -43,6 +43,7 @@ public:
     // sign-out signs it out.
     std::string countryCode = "KR";
     bool canSignInAutomatically = true;
+    bool adConsentGiven = true;  // the answer to the ad consent dialog
     PlayerInfo player{1234567890123456, "scripted-signin-token"};
     bool signedIn = false;
 
@@ -73,7 +74,8 @@ public:
     void ConfirmAdult(ResultCallback onChecked) override;
     void ShowSoftKeyboard() override;
 
-    void InitializeAds(std::string_view appId, bool showConsentDialog) override;
+    void InitializeAds(std::string_view appId, bool showConsentDialog,
+                       std::function<void(bool consent)> onConsent = {}) override;
     void SetAdConsent(std::string_view appId, bool consent) override;
     std::shared_ptr<Ad> CreateBanner(std::string_view unitId, AdSize size, AdPosition position,
                                      AdHandlers handlers) override;

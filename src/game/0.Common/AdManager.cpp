@@ -42,7 +42,9 @@ void AdManager::Start() {
         rewardId = ids.rewardId;
     }
     // the consent state follows the player's answer in the dialog
-    Sdk().InitializeAds(appId, true);
+    Sdk().InitializeAds(appId, true, [self = SelfRef<AdManager>()](bool consent) {
+        if (self) self->OnConsentAnswered(consent);
+    });
     CreateBanner();
     CreateInterstitial();
     CreateRewardedVideo();
