@@ -118,6 +118,7 @@ void RegisterManager::BuildScene(engine::SceneData& scene) {
     auto* panel = MakePanel(root, "Panel", Place::Fill());
     auto* body = &panel->gameObject();
     c->txt_title = RefOf(MakeText(body, "txt_title", "", theme.titleSize, Place::At({0.5f, 1}, {0, -120}, {960, 120}, {0.5f, 1})));
+    c->txt_title->alignment = TextAnchor::MiddleCenter;
     c->txt_notice = RefOf(MakeText(body, "txt_notice", "", theme.smallSize, Place::At({0.5f, 1}, {0, -280}, {960, 600}, {0.5f, 1})));
     auto* input = MakeInput(body, "nicknameIF", "", Place::At({0.5f, 0.5f}, {0, -120}, {780, 110}));
     c->nicknameIF = RefOf(input);

@@ -49,15 +49,19 @@ void SignInManager::BuildScene(engine::SceneData& scene) {
     c->img_title = RefOf(MakeImage(root, "img_title", OptionalSprite("Sprites/title"),
                                Place::At({0.5f, 1}, {0, -120}, {840, 420}, {0.5f, 1}), theme.panel));
     c->title_e = OptionalSprite("Sprites/title_e");
-    c->versionText = RefOf(MakeText(root, "versionText", "", theme.smallSize, Place::At({1, 0}, {-30, 20}, {300, 50}, {1, 0})));
+    c->versionText = RefOf(MakeText(root, "versionText", "", theme.smallSize, Place::At({1, 0}, {-30, 140}, {300, 50}, {1, 0})));
     c->versionText->color = theme.textOnButton;
+    c->versionText->alignment = TextAnchor::MiddleRight;
     c->welcomeText = RefOf(MakeText(root, "welcomeText", "", 0, Place::At({0.5f, 1}, {0, -580}, {960, 120}, {0.5f, 1})));
     c->welcomeText->color = theme.textOnButton;
+    c->welcomeText->alignment = TextAnchor::MiddleCenter;
     c->versionCheckText =
         RefOf(MakeText(root, "versionCheckText", "", theme.smallSize, Place::At({0.5f, 1}, {0, -700}, {960, 60}, {0.5f, 1})));
     c->versionCheckText->color = theme.textOnButton;
+    c->versionCheckText->alignment = TextAnchor::MiddleCenter;
     c->txt_notice = RefOf(MakeText(root, "txt_notice", "", theme.smallSize, Place::At({0.5f, 0}, {0, 560}, {960, 160}, {0.5f, 0})));
     c->txt_notice->color = theme.textOnButton;
+    c->txt_notice->alignment = TextAnchor::MiddleCenter;
 
     // before sign-in
     auto* signIn = LabeledButton(root, "signInBtn", "txt_SignIn", Place::At({0.5f, 0.5f}, {0, -40}, {640, 120}),
@@ -66,6 +70,7 @@ void SignInManager::BuildScene(engine::SceneData& scene) {
     Bind(signIn, c, &SignInManager::OpenPlatformSignIn);
     c->txt_Guest = RefOf(MakeText(root, "txt_Guest", "", theme.smallSize, Place::At({0.5f, 0.5f}, {0, -140}, {640, 60})));
     c->txt_Guest->color = theme.textOnButton;
+    c->txt_Guest->alignment = TextAnchor::MiddleCenter;
     Bind(PlainButton(root, "btn_LogoutPlatform", "Sign out", Place::At({0, 0}, {30, 30}, {260, 90}, {0, 0})), c,
          &SignInManager::LogoutPlatform);
     auto* forum = PlainButton(root, "btn_forum", "Forum", Place::At({0, 0}, {310, 30}, {260, 90}, {0, 0}));
@@ -110,6 +115,7 @@ void SignInManager::BuildScene(engine::SceneData& scene) {
     auto* delRoot = &del->gameObject();
     c->txt_deleteNotice =
         RefOf(MakeText(delRoot, "txt_deleteNotice", "", 0, Place::At({0.5f, 1}, {0, -40}, {880, 380}, {0.5f, 1})));
+    c->txt_deleteNotice->alignment = TextAnchor::MiddleCenter;
     auto* cancel = LabeledButton(delRoot, "btn_RequestCancelDelete", "txt_CancelDelete",
                                  Place::At({0.5f, 0}, {0, 170}, {640, 120}, {0.5f, 0}), &c->txt_CancelDelete);
     Bind(cancel, c, &SignInManager::RequestCancelDelete);
