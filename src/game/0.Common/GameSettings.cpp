@@ -22,16 +22,17 @@ std::optional<bool> ParseFlag(std::string_view v) {
     return std::nullopt;
 }
 
+// What follows "http://" or "https://"; nullopt for any other scheme.
+std::optional<std::string_view> AfterScheme(std::string_view v) {
+    for (std::string_view scheme : {"https://", "http://"})
+        if (v.starts_with(scheme)) return v.substr(scheme.size());
+    return std::nullopt;
+}
+
 // Scheme and host (and port) only: every request appends ":<port>/...".
 bool IsBaseAddress(std::string_view v) {
-    std::string_view rest;
-    if (v.starts_with("https://"))
-        rest = v.substr(8);
-    else if (v.starts_with("http://"))
-        rest = v.substr(7);
-    else
-        return false;
-    return !rest.empty() && rest.find_first_of("/?# ") == std::string_view::npos;
+    auto rest = AfterScheme(v);
+    return rest && !rest->empty() && rest->find_first_of("/?# ") == std::string_view::npos;
 }
 
 bool IsBase64Url(char c) {
@@ -65,14 +66,8 @@ bool IsAdId(std::string_view v) {
 
 // A whole address: scheme, host and a path.
 bool IsServiceAddress(std::string_view v) {
-    std::string_view rest;
-    if (v.starts_with("https://"))
-        rest = v.substr(8);
-    else if (v.starts_with("http://"))
-        rest = v.substr(7);
-    else
-        return false;
-    return !rest.empty() && rest.front() != '/' && rest.find(' ') == std::string_view::npos;
+    auto rest = AfterScheme(v);
+    return rest && !rest->empty() && rest->front() != '/' && rest->find(' ') == std::string_view::npos;
 }
 
 bool Fail(std::string* error, std::string message) {

@@ -14,6 +14,7 @@
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/Text.h"
 #include "engine/ui/Ui.h"
 
 namespace engine::window::detail {
@@ -127,38 +128,6 @@ Clip Intersect(const Clip& clip, const Box& b) {
         r = out;
     }
     return {true, r};
-}
-
-std::u32string Decode(std::string_view s) {
-    std::u32string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
-        if (i + static_cast<std::size_t>(len) > s.size()) len = 1;
-        char32_t c = len == 1 ? b : b & (0x7F >> len);
-        for (int k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
-        out.push_back(c);
-        i += static_cast<std::size_t>(len);
-    }
-    return out;
-}
-
-void Encode(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
 }
 
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
@@ -569,7 +538,7 @@ struct UiRenderer::Impl {
         const int px = std::max(1, static_cast<int>(std::lround(run.style.size * s)));
         // the run's colour is the label's unless a <color> span changed it
         const SDL_Color c = ToSdl(Multiply(run.style.color, mod));
-        const std::u32string chars = Decode(run.text);
+        const std::u32string chars = ToUtf32(run.text);
         std::size_t i = 0;
         while (i < chars.size()) {
             const int face = fonts->FaceFor(chars[i]);
@@ -579,7 +548,7 @@ struct UiRenderer::Impl {
             std::size_t j = i;
             for (; j < chars.size(); ++j) {
                 if (j > i && fonts->FaceFor(chars[j]) != face && !IsSpace(chars[j])) break;
-                Encode(piece, chars[j]);
+                AppendUtf8(piece, chars[j]);
                 advance += measurer.Advance(chars[j], run.style.size, run.style.bold, run.style.italic) * s;
                 if (!IsSpace(chars[j])) blank = false;
             }
