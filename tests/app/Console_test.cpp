@@ -198,11 +198,6 @@ TEST_F(ConsoleTest, TapHitsTheTopmostTarget) {
 
 // ---- the executable ---------------------------------------------------------
 
-std::string BinaryDir() {
-    if (const char* dir = std::getenv("MURVALE_BINARY_DIR")) return dir;
-    return MURVALE_BINARY_DIR;
-}
-
 class ConsoleProcess : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -214,7 +209,7 @@ protected:
 
     std::unique_ptr<testsupport::ChildProcess> Start(std::vector<std::string> args) {
         std::string error;
-        auto child = testsupport::ChildProcess::Start(BinaryDir() + "/murvale", args, {}, &error);
+        auto child = testsupport::ChildProcess::Start(testsupport::GameExecutable(), args, {}, &error);
         EXPECT_TRUE(child) << error;
         return child;
     }

@@ -26,11 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string BinaryDir() {
-    if (const char* dir = std::getenv("MURVALE_BINARY_DIR")) return dir;
-    return MURVALE_BINARY_DIR;
-}
-
 // The text table: numbered rows for every list the way to the lobby reads.
 json LanguageTable() {
     json rows = json::array();
@@ -81,7 +76,7 @@ protected:
     std::unique_ptr<testsupport::ChildProcess> StartGame() {
         std::string error;
         auto child = testsupport::ChildProcess::Start(
-            BinaryDir() + "/murvale",
+            testsupport::GameExecutable(),
             {"--headless", "--console", "--clock", "virtual", "--data-dir", (root_ / "game").string(), "--server",
              server_->BaseUrl()},
             {}, &error);

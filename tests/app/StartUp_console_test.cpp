@@ -21,11 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string BinaryDir() {
-    if (const char* dir = std::getenv("MURVALE_BINARY_DIR")) return dir;
-    return MURVALE_BINARY_DIR;
-}
-
 std::string WorldFile(const std::string& name) {
     std::ifstream in(std::string(MURVALE_SOURCE_DIR) + "/data/world/" + name, std::ios::binary);
     std::ostringstream text;
@@ -72,7 +67,7 @@ TEST_F(StartUpProcess, ATestBuildStartsUpAgainstTheGivenServerAndReachesSignIn) 
                                          dataDir.string(), "--server", server.BaseUrl()};
         if (*c.country) args.insert(args.end(), {"--country", c.country});
         std::string error;
-        auto child = testsupport::ChildProcess::Start(BinaryDir() + "/murvale", args, {}, &error);
+        auto child = testsupport::ChildProcess::Start(testsupport::GameExecutable(), args, {}, &error);
         ASSERT_TRUE(child) << error;
         auto& p = *child;
 

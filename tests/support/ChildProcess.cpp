@@ -16,6 +16,12 @@
 extern char** environ;
 
 namespace testsupport {
+
+std::string GameExecutable() {
+    const char* dir = std::getenv("MURVALE_BINARY_DIR");
+    return std::string(dir ? dir : MURVALE_BINARY_DIR) + "/murvale";
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -9,6 +9,10 @@
 
 namespace testsupport {
 
+// The game executable of this build (MURVALE_BINARY_DIR from the environment,
+// else the build that compiled the tests).
+std::string GameExecutable();
+
 class ChildProcess {
 public:
     struct Options {
