@@ -202,10 +202,13 @@ TEST_F(PlayerTest, ABannedAccountClosesBothSocketsAndEndsOnTheBanScene) {
         int callbacks = 0;
         web->lobbyWebSocket = OpenSocket("/hub/free/ws?userId=4242", callbacks);
         web->ingameWebSocket = OpenSocket("/hub/free/room/r1/ws?userId=4242", callbacks);
+        // the client may see the upgrade before the server has marked it open
         std::vector<devserver::SocketInfo> sockets;
-        for (const auto& s : server.Sockets())
-            if (s.open) sockets.push_back(s);
-        ASSERT_EQ(sockets.size(), 2u);
+        for (const char* path : {"/hub/free/ws", "/hub/free/room/r1/ws"}) {
+            auto s = server.WaitForSocket([&](const devserver::SocketInfo& i) { return i.open && i.path == path; }, 5);
+            ASSERT_TRUE(s.has_value()) << path;
+            sockets.push_back(*s);
+        }
         auto* popup = PopupManager::Instance();
         popup->PopupPanelClear();
 
