@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/AppConfig.h"
@@ -144,6 +145,9 @@ int main(int argc, char** argv) {
         LineReader input(STDIN_FILENO);
         // on the virtual clock the console moves time only by its commands
         const bool commandsOnly = config.console && config.virtualClock;
+        // a window without the console ends when it is closed, whatever standard input
+        // is (a launcher's /dev/null ends at once); elsewhere end of input is a quit
+        const bool readsInput = config.console || backend.mode() != engine::window::BackendMode::Window;
         auto nextFrame = Clock::now();
         while (!engine::Application::IsQuitRequested()) {
             int timeoutMs = -1;
@@ -151,7 +155,9 @@ int main(int argc, char** argv) {
                 auto left = std::chrono::duration_cast<std::chrono::milliseconds>(nextFrame - Clock::now()).count();
                 timeoutMs = left < 0 ? 0 : static_cast<int>(left);
             }
-            if (auto line = input.ReadLine(timeoutMs)) {
+            if (!readsInput) {
+                if (timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+            } else if (auto line = input.ReadLine(timeoutMs)) {
                 if (config.console) {
                     if (!WriteAnswer(console.Execute(*line))) break;
                     if (console.quitRequested()) break;
