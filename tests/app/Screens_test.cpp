@@ -183,7 +183,8 @@ TEST_F(Screens, StartUpSignInAndRegistrationAreDrawnWhereTheirLayoutPutsThem) {
         const Box signIn{110, 470, 430, 530};
         EXPECT_GT(Share(p, signIn, button), 0.6) << "the sign-in button";
         EXPECT_GT(Count(p, signIn, onButton), 50) << "its label";
-        EXPECT_GT(Share(p, {60, 60, 480, 270}, panel), 0.9) << "the title (a plain panel without its picture)";
+        EXPECT_LT(Share(p, {60, 60, 480, 270}, background), 0.01) << "the title picture fills its box";
+        EXPECT_GT(Share(p, {60, 60, 480, 270}, button), 0.05) << "the title picture's emblem";
         EXPECT_GT(Count(p, {100, 625, 440, 655}, onButton), 100) << "the notice";
         EXPECT_EQ(Count(p, {0, 625, 100, 655}, onButton) + Count(p, {440, 625, 540, 655}, onButton), 0)
             << "the notice is centred";

@@ -46,8 +46,10 @@ void SignInManager::BuildScene(engine::SceneData& scene) {
     background->raycastTarget = false;
     auto* c = root->AddComponent<SignInManager>();
 
-    c->img_title = RefOf(MakeImage(root, "img_title", OptionalSprite("Sprites/title"),
-                               Place::At({0.5f, 1}, {0, -120}, {840, 420}, {0.5f, 1}), theme.panel));
+    // a plain panel stands in for a missing title picture; a picture is drawn untinted
+    auto titlePicture = OptionalSprite("Sprites/title");
+    c->img_title = RefOf(MakeImage(root, "img_title", titlePicture, Place::At({0.5f, 1}, {0, -120}, {840, 420}, {0.5f, 1}),
+                                   titlePicture ? engine::Color::White() : theme.panel));
     c->title_e = OptionalSprite("Sprites/title_e");
     c->versionText = RefOf(MakeText(root, "versionText", "", theme.smallSize, Place::At({1, 0}, {-30, 140}, {300, 50}, {1, 0})));
     c->versionText->color = theme.textOnButton;
