@@ -159,8 +159,9 @@ protected:
         reg->SendSignUp();
         EXPECT_TRUE(popup->IsShown());
         EXPECT_EQ(popup->popupText->text, engine::Format(Murvale::RegisterSceneText[7], nickname));
-        popup->OkBtn->Press();
+        // counted before the press: the request may reach the server's log at once
         const std::size_t before = server.Requests().size();
+        popup->OkBtn->Press();
         EXPECT_TRUE(Until([&] { return popup->IsShown() || MultiUsable(); }));
         EXPECT_GT(server.Requests().size(), before);
         return MultiUsable();
