@@ -186,7 +186,8 @@ TEST_F(HttpTest, SecretsReachTheServerButNeverTheLog) {
 }
 
 TEST_F(HttpTest, MalformedUrlGivesNoStatus) {
-    for (std::string url : {"not a url", "ftp://127.0.0.1/x", "http:///nohost"}) {
+    for (std::string url : {"not a url", "ftp://127.0.0.1/x", "http:///nohost", "http://127.0.0.1:99999999999/x",
+                            "http://127.0.0.1:70000/x", "http://127.0.0.1:0/x"}) {
         SCOPED_TRACE(url);
         auto result = Await(net::Get(url));
         ASSERT_TRUE(result.has_value());

@@ -86,6 +86,7 @@ TEST_F(WebSocketTest, FailedConnectReportsErrorThenOneClose) {
         {RoomUrl("?userId=9"), "error 403"},                        // refused upgrade
         {server.SocketBaseUrl() + ":7999/hub/free/ws", "error 0"},  // nothing listens
         {"wss//broken", "error 0"},
+        {"ws://127.0.0.1:99999999999/hub/free/ws", "error 0"},  // no such port
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);

@@ -118,6 +118,12 @@ std::optional<Target> ParseTarget(std::string_view url, bool socket, std::string
     t.host = std::string(u.host_address());
     std::string defaultPort = t.tls ? "443" : "80";
     t.port = u.has_port() && !u.port().empty() ? std::string(u.port()) : defaultPort;
+    // The connect code turns the port into a 16-bit number: anything else
+    // would throw there or wrap to another port.
+    if (t.port.size() > 5 || std::stoul(t.port) == 0 || std::stoul(t.port) > 65535) {
+        error = "invalid port " + t.port;
+        return std::nullopt;
+    }
     t.hostHeader = std::string(u.encoded_host());
     if (t.port != defaultPort) t.hostHeader += ":" + t.port;
     t.resource = std::string(u.encoded_target());
