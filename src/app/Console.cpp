@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 #include <exception>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
 
@@ -18,11 +17,12 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
+#include "json/Value.h"
 
 namespace app {
 namespace {
 
-using json = nlohmann::ordered_json;  // "ok" first, as written
+using json = ::json::Value;  // "ok" first, as written
 using engine::GameObject;
 
 std::string_view TrimView(std::string_view s) {
@@ -50,12 +50,14 @@ std::optional<std::string> NextToken(std::string_view& rest) {
     return token;
 }
 
-// The rest of the line as one text: quotes around the whole of it are dropped.
-std::string RestText(std::string_view rest) {
-    rest = TrimView(rest);
-    if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
-    return std::string(rest);
+// Quotes around the whole of a text are dropped.
+std::string Unquote(std::string_view text) {
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+    return std::string(text);
 }
+
+// The rest of the line as one text.
+std::string RestText(std::string_view rest) { return Unquote(TrimView(rest)); }
 
 std::optional<double> ParseNumber(std::string_view s) {
     double value = 0;
@@ -128,6 +130,13 @@ std::string StoredType(const engine::Prefs& prefs, const std::string& key) {
     return "float";
 }
 
+// Why a click did not reach the widget; nothing when it did.
+std::optional<json> ClickRefusal(const engine::ui::ClickResult& result, const GameObject& object) {
+    if (!result.active) return Fail("not active: '" + object.Path() + "'");
+    if (!result.interactable) return Fail("not interactable: '" + object.Path() + "'");
+    return std::nullopt;
+}
+
 std::string DescribedText(GameObject* object) {
     if (!object) return {};
     return engine::ui::Describe(*object).text.value_or("");
@@ -166,10 +175,6 @@ std::string Console::Execute(std::string_view line) {
                 return *n;
             }
         return defaultWaitSeconds;
-    };
-    auto unquote = [](std::string text) {
-        if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
-        return text;
     };
 
     try {
@@ -220,10 +225,8 @@ std::string Console::Execute(std::string_view line) {
                 answer = *error;
             } else {
                 auto result = engine::ui::EventSystem::Click(object);
-                if (!result.active)
-                    answer = Fail("not active: '" + object->Path() + "'");
-                else if (!result.interactable)
-                    answer = Fail("not interactable: '" + object->Path() + "'");
+                if (auto refusal = ClickRefusal(result, *object))
+                    answer = *refusal;
                 else if (!result.clicked)
                     answer = Fail("nothing to click at '" + object->Path() + "'");
                 else {
@@ -266,13 +269,7 @@ std::string Console::Execute(std::string_view line) {
             } else {
                 bool want = *state == "on";
                 std::optional<json> error;
-                if (toggle->isOn() != want) {
-                    auto result = engine::ui::EventSystem::Click(object);
-                    if (!result.active)
-                        error = Fail("not active: '" + object->Path() + "'");
-                    else if (!result.interactable)
-                        error = Fail("not interactable: '" + object->Path() + "'");
-                }
+                if (toggle->isOn() != want) error = ClickRefusal(engine::ui::EventSystem::Click(object), *object);
                 answer = error ? *error : Ok();
                 if (!error) answer["isOn"] = toggle->isOn();
             }
@@ -296,7 +293,7 @@ std::string Console::Execute(std::string_view line) {
             bool usage = false;
             if (what == "scene") {
                 seconds = waitSeconds(args);
-                auto name = unquote(args);
+                auto name = Unquote(args);
                 usage = name.empty();
                 description = "scene '" + name + "'";
                 holds = [name] { return engine::SceneManager::IsLoaded(name); };
@@ -307,7 +304,7 @@ std::string Console::Execute(std::string_view line) {
                 usage = path.empty();
                 if (what == "text") {
                     seconds = waitSeconds(tail);
-                    auto needle = unquote(tail);
+                    auto needle = Unquote(tail);
                     description = "text '" + needle + "' at '" + path + "'";
                     holds = [path, needle] {
                         auto* o = Resolve(path);
@@ -422,7 +419,7 @@ std::string Console::Execute(std::string_view line) {
         engine::Log::Error("console command '" + command + "' failed: " + e.what());
         answer = Fail(std::string("command failed: ") + e.what());
     }
-    return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+    return ::json::Dump(answer);
 }
 
 }  // namespace app
