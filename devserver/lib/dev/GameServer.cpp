@@ -420,16 +420,16 @@ struct GameServer::Impl {
     }
 
     void Route(TestServer& server, const char* method, int port, const char* pattern,
-               Response (Impl::*handler)(const Request&)) {
+               std::function<Response(Impl&, const Request&)> handler) {
         std::weak_ptr<Impl> weak = self;
-        server.On(method, port, pattern, [weak, handler](const Request& request) {
+        server.On(method, port, pattern, [weak, handler = std::move(handler)](const Request& request) {
             Response response;
             auto impl = weak.lock();
             if (!impl) {
                 response = Text(503, "server shutting down");
             } else {
                 try {
-                    response = ((*impl).*handler)(request);
+                    response = handler(*impl, request);
                 } catch (const std::exception& e) {
                     engine::Log::Error(std::string("devserver: ") + e.what());
                     response = Text(500, "internal error");
@@ -486,14 +486,8 @@ void GameServer::Install(TestServer& server) {
     for (const WorldRoute& w : {WorldRoute{kContentPort, "/language", "language.json"},
                                 WorldRoute{kShopPort, "/skins", "skins.json"},
                                 WorldRoute{kShopPort, "/items", "items.json"}}) {
-        std::weak_ptr<Impl> weak = impl_;
         std::string file = w.file;
-        server.On("GET", w.port, w.path, [weak, file](const Request& request) {
-            auto impl = weak.lock();
-            Response response = impl ? impl->ServeWorldFile(file) : Text(503, "server shutting down");
-            Impl::LogLine(request, response);
-            return response;
-        });
+        impl.Route(server, "GET", w.port, w.path, [file](Impl& i, const Request&) { return i.ServeWorldFile(file); });
     }
 
     impl.Route(server, "POST", kSignInPort, "/signin", &I::SignIn);
