@@ -17,17 +17,6 @@
 namespace MurvaleCommon {
 namespace {
 
-// A dispatcher that hands every request (status, body); without one the
-// request gets no HTTP answer.
-engine::Task<net::HttpResult> Get(std::string order) {
-    auto* web = WebDispatcher::Instance();
-    if (!web) {
-        engine::Log::Error("Murvale: no server access for " + order);
-        co_return net::HttpResult{WebDispatcher::kNoStatus, ""};
-    }
-    co_return co_await web->Get(order);
-}
-
 std::int64_t OwnId() {
     auto* user = UserData::Instance();
     return user ? user->info.Id : 0;
@@ -58,11 +47,11 @@ engine::Task<void> LoadConFunctions(WebDispatcher* web, std::string order) {
 }  // namespace
 
 engine::Task<net::HttpResult> Murvale::GetAccountData(std::int64_t userId) {
-    return Get(":7004/user/" + std::to_string(userId));
+    return WebDispatcher::GetThroughInstance(":7004/user/" + std::to_string(userId));
 }
 
 engine::Task<net::HttpResult> Murvale::GetUserSkinData(std::int64_t userId) {
-    return Get(":7006/user/skin/" + std::to_string(userId));
+    return WebDispatcher::GetThroughInstance(":7006/user/skin/" + std::to_string(userId));
 }
 
 void Murvale::GetUserConFuncList() {

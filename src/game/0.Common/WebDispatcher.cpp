@@ -71,6 +71,15 @@ engine::Task<net::HttpResult> WebDispatcher::Get(std::string_view order) const {
     return net::Send(Request("GET", order));
 }
 
+engine::Task<net::HttpResult> WebDispatcher::GetThroughInstance(std::string order) {
+    auto* web = Instance();
+    if (!web) {
+        engine::Log::Error("WebDispatcher: no server access for " + engine::RedactUrl(order));
+        co_return net::HttpResult{kNoStatus, ""};
+    }
+    co_return co_await web->Get(order);
+}
+
 engine::Task<net::HttpResult> WebDispatcher::PostJson(std::string_view order, std::string json) const {
     auto request = Request("POST", order);
     request.body = std::move(json);

@@ -43,6 +43,9 @@ public:
     // GET url + order. (status, body) for any answer; (kNoStatus, "") when
     // no HTTP answer came. Never throws for a failed request.
     engine::Task<net::HttpResult> Get(std::string_view order) const;
+    // Get through Instance(); without a dispatcher the error log says so and
+    // the answer is (kNoStatus, "").
+    static engine::Task<net::HttpResult> GetThroughInstance(std::string order);
     // POST url + order with `json` as an application/json body. A failure is
     // written to the error log and handed back as it stands.
     engine::Task<net::HttpResult> PostJson(std::string_view order, std::string json) const;

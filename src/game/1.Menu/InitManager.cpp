@@ -236,20 +236,11 @@ void InitManager::ConfirmServerSelect(const std::string& cCode) {
     GetLanguageData();
 }
 
-engine::Task<net::HttpResult> InitManager::Get(std::string order) {
-    auto* web = WebDispatcher::Instance();
-    if (!web) {
-        engine::Log::Error("InitManager: no server access for " + order);
-        co_return net::HttpResult{WebDispatcher::kNoStatus, ""};
-    }
-    co_return co_await web->Get(order);
-}
-
 void InitManager::GetLanguageData() { RunTask(LoadLanguage(), "InitManager.GetLanguageData"); }
 
 engine::Task<void> InitManager::LoadLanguage() {
     SetNotice("Language Check");
-    auto answer = co_await Get(kLanguageOrder);
+    auto answer = co_await WebDispatcher::GetThroughInstance(kLanguageOrder);
     if (answer.status != 200) {
         SetNotice(std::string(kRerunText));
         co_return;
@@ -284,7 +275,7 @@ void InitManager::GetSkinData() { RunTask(LoadSkins(), "InitManager.GetSkinData"
 
 engine::Task<void> InitManager::LoadSkins() {
     SetNotice("Skin Data Check");
-    auto answer = co_await Get(kSkinsOrder);
+    auto answer = co_await WebDispatcher::GetThroughInstance(kSkinsOrder);
     SetNotice(InitSceneText[0] + ".");
     MurvaleCommon::SkinData skins;
     if (answer.status == 200) {
@@ -349,7 +340,7 @@ void InitManager::GetItemData() { RunTask(LoadItems(), "InitManager.GetItemData"
 
 engine::Task<void> InitManager::LoadItems() {
     SetNotice("Item Data Check");
-    auto answer = co_await Get(kItemsOrder);
+    auto answer = co_await WebDispatcher::GetThroughInstance(kItemsOrder);
     SetNotice(InitSceneText[0] + "...");
     MurvaleCommon::ItemData items;
     if (answer.status == 200) {
@@ -412,7 +403,7 @@ void InitManager::QuitApp() { engine::Application::Quit(); }
 void InitManager::GetGoodExplain() { RunTask(LoadGoodExplain(), "InitManager.GetGoodExplain"); }
 
 engine::Task<void> InitManager::LoadGoodExplain() {
-    auto answer = co_await Get(kGoodExplainOrder);
+    auto answer = co_await WebDispatcher::GetThroughInstance(kGoodExplainOrder);
     if (answer.status == 200)
         Murvale::PrintMessageInEditor(answer.body, true);
     else

@@ -16,7 +16,6 @@
 #include "engine/Scene.h"
 #include "engine/sdk/Platform.h"
 #include "engine/ui/Text.h"
-#include "net/Http.h"
 
 class InitManager : public engine::Component {
 public:
@@ -97,6 +96,4 @@ private:
     void SetNotice(std::string text);
     void AppendNotice(std::string_view text);
     void AppendError(std::string_view text);
-    // GET through the kept dispatcher; no dispatcher is no HTTP answer.
-    static engine::Task<net::HttpResult> Get(std::string order);
 };
