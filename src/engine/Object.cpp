@@ -38,6 +38,17 @@ std::vector<std::shared_ptr<GameObject>>& SiblingsOf(GameObject& o) {
     return o.scene()->roots;
 }
 
+// Runs the lifecycle for an object whose activity in hierarchy may have
+// changed from `was`; a scene build runs it when the build ends.
+void ApplyActivity(GameObject& o, bool was) {
+    const bool now = o.activeInHierarchy();
+    if (ObjectWorld::Building() || now == was) return;
+    if (now)
+        ObjectWorld::Activate(o);
+    else
+        ObjectWorld::Deactivate(o);
+}
+
 }  // namespace
 
 // ---- Component -----------------------------------------------------------
@@ -148,10 +159,7 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool was = activeInHierarchy();
     activeSelf_ = active;
-    bool now = activeInHierarchy();
-    if (ObjectWorld::Building()) return;
-    if (!was && now) ObjectWorld::Activate(*this);
-    if (was && !now) ObjectWorld::Deactivate(*this);
+    ApplyActivity(*this, was);
 }
 
 GameObject* GameObject::GetChild(std::size_t index) const {
@@ -179,10 +187,7 @@ void GameObject::SetParent(GameObject* newParent, int siblingIndex) {
     else
         target.insert(target.begin() + siblingIndex, self);
     if (scene != scene_) SetSceneRecursive(scene);
-    bool now = activeInHierarchy();
-    if (ObjectWorld::Building()) return;
-    if (!was && now) ObjectWorld::Activate(*this);
-    if (was && !now) ObjectWorld::Deactivate(*this);
+    ApplyActivity(*this, was);
 }
 
 int GameObject::GetSiblingIndex() const {
@@ -346,11 +351,10 @@ void ObjectWorld::RunStartsAndUpdates() {
 void ObjectWorld::DestroyNow(std::shared_ptr<GameObject> object) {
     if (!object) return;
     object->destroyed_ = true;
+    // an inactive subtree stopped its routines when it went inactive
     if (object->activeInHierarchy()) {
         object->activeSelf_ = false;  // so Deactivate sees the subtree as inactive
         Deactivate(*object);
-    } else {
-        // routines already stopped when it went inactive
     }
     // `object` owns the whole subtree, so raw pointers stay valid here
     std::vector<GameObject*> all;
