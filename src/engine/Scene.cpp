@@ -76,8 +76,8 @@ void UnloadData(SceneData* data) {
 
 void LoadNow(const PendingOp& op) {
     auto& s = S();
-    auto reg = std::find_if(s.registry.begin(), s.registry.end(), [&](auto& r) { return r.name == op.name; });
-    if (reg == s.registry.end()) {
+    const int index = SceneManager::BuildIndexOf(op.name);
+    if (index < 0) {
         Log::Error("scene '" + op.name + "' is not registered");
         return;
     }
@@ -85,22 +85,22 @@ void LoadNow(const PendingOp& op) {
         // every scene but the kept objects goes
         while (!s.loaded.empty()) UnloadData(s.loaded.back().get());
     }
-    int index = static_cast<int>(reg - s.registry.begin());
     s.loaded.push_back(std::make_unique<SceneData>(op.name, index, s.nextId++));
     SceneData* data = s.loaded.back().get();
     data->loaded = true;
     SceneData* outer = s.building;
     s.building = data;
+    // a copy: the builder (or an unload handler) may register scenes
+    const auto builder = s.registry[static_cast<std::size_t>(index)].builder;
     ObjectWorld::BeginBuild();
     try {
-        reg->builder(*data);
+        builder(*data);
     } catch (const std::exception& e) {
         Log::Error("building scene '" + op.name + "' failed: " + e.what());
     }
     s.building = outer;
-    if (op.mode == LoadSceneMode::Single || FindLoadedById(s.activeId) == nullptr ||
-        FindLoadedById(s.activeId) == s.kept.get())
-        SetActive(data);
+    const SceneData* active = FindLoadedById(s.activeId);
+    if (op.mode == LoadSceneMode::Single || !active || active == s.kept.get()) SetActive(data);
     ObjectWorld::EndBuild(*data);
     if (data->loaded) SceneManager::sceneLoaded.Invoke(Scene(data), op.mode);
 }
@@ -172,9 +172,8 @@ void SceneOperation::OnCompleted(std::function<void()> fn) const {
 
 void SceneManager::Register(const std::string& name, Builder builder) {
     auto& r = S().registry;
-    auto it = std::find_if(r.begin(), r.end(), [&](auto& x) { return x.name == name; });
-    if (it != r.end())
-        it->builder = std::move(builder);
+    if (const int index = BuildIndexOf(name); index >= 0)
+        r[static_cast<std::size_t>(index)].builder = std::move(builder);
     else
         r.push_back({name, std::move(builder)});
 }

@@ -110,4 +110,20 @@ TEST_F(SceneTest, LoadCanBeAwaited) {
     EXPECT_EQ(order, (std::vector<std::string>{"before", "room loaded"}));
 }
 
+TEST_F(SceneTest, ABuilderMayRegisterScenesWhileItRuns) {
+    // replacing its own registration and adding more must not pull the
+    // running builder out from under itself
+    const std::string rootName(40, 'r');
+    SceneManager::Register("Growing", [rootName](SceneData& scene) {
+        SceneManager::Register("Growing", [](SceneData&) {});
+        for (int i = 0; i < 16; ++i) SceneManager::Register("Extra" + std::to_string(i), [](SceneData&) {});
+        GameObject::CreateIn(scene, rootName);
+    });
+    SceneManager::LoadScene("Growing");
+    engine.Tick(0);
+    ASSERT_TRUE(SceneManager::IsLoaded("Growing"));
+    EXPECT_NE(SceneManager::GetSceneByName("Growing").Data()->Find(rootName), nullptr);
+    EXPECT_EQ(SceneManager::BuildIndexOf("Extra15"), 20);
+}
+
 }  // namespace
