@@ -99,6 +99,13 @@ int TestServer::LoadWorld(const std::string& dir) {
             }
             Response response;
             if (value.is_object() && value.contains("body")) {
+                // value() throws on a field of another type; such a route is skipped like a bad key
+                if ((value.contains("status") && !value["status"].is_number_integer()) ||
+                    (value.contains("contentType") && !value["contentType"].is_string())) {
+                    engine::Log::Warning("devserver: routes.json \"" + key +
+                                         "\": status must be a whole number and contentType a string");
+                    continue;
+                }
                 response.status = value.value("status", 200);
                 response.contentType = value.value("contentType", std::string("application/json"));
                 const auto& body = value["body"];

@@ -202,7 +202,8 @@ TEST_F(HttpTest, WorldFolderGivesCannedAnswers) {
     std::ofstream(dir / "7006_user_skin_.json") << "[]";
     std::ofstream(dir / "routes.json") << R"({
         "GET :8080/hub/free/room": [],
-        "POST :7003/signin": {"status": 401, "body": {"error": "expired"}}
+        "POST :7003/signin": {"status": 401, "body": {"error": "expired"}},
+        "GET :7005/badstatus": {"status": "teapot", "body": []}
     })";
     EXPECT_EQ(server.LoadWorld(dir.string()), 4);
     std::filesystem::remove_all(dir);
@@ -218,6 +219,7 @@ TEST_F(HttpTest, WorldFolderGivesCannedAnswers) {
         {net::Get(Url(8080, "/hub/free/room")), 200, "[]"},
         {net::PostRaw(Url(7003, "/signin"), "{}", "application/json"), 401, R"({"error":"expired"})"},
         {net::Get(Url(7005, "/elsewhere")), 404, ""},
+        {net::Get(Url(7005, "/badstatus")), 404, ""},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.body);
