@@ -71,20 +71,11 @@ public:
         timer_.async_wait([self](boost::system::error_code ec) {
             if (!ec) self->OnTimeout();
         });
-        boost::system::error_code ec;
-        auto address = asio::ip::make_address(target_.host, ec);
-        if (!ec) {
-            auto port = static_cast<unsigned short>(std::stoi(target_.port));
-            endpoints_.emplace_back(address, port);
-            Connect();
-            return;
-        }
-        resolver_.async_resolve(target_.host, target_.port,
-                                [self](boost::system::error_code ec, tcp::resolver::results_type results) {
-                                    if (ec) return self->Fail(ec);
-                                    for (const auto& entry : results) self->endpoints_.push_back(entry.endpoint());
-                                    self->Connect();
-                                });
+        ResolveTarget(resolver_, target_, [self](boost::system::error_code ec, std::vector<tcp::endpoint> endpoints) {
+            if (ec) return self->Fail(ec);
+            self->endpoints_ = std::move(endpoints);
+            self->Connect();
+        });
     }
 
 private:

@@ -91,19 +91,11 @@ public:
     void Start() {
         auto self = this->shared_from_this();
         ArmTimer();
-        boost::system::error_code ec;
-        auto address = asio::ip::make_address(target_.host, ec);
-        if (!ec) {
-            endpoints_.emplace_back(address, static_cast<unsigned short>(std::stoi(target_.port)));
-            Connect();
-            return;
-        }
-        resolver_.async_resolve(target_.host, target_.port,
-                                [self](boost::system::error_code ec, tcp::resolver::results_type results) {
-                                    if (ec) return self->ConnectFailed(ec, 0);
-                                    for (const auto& entry : results) self->endpoints_.push_back(entry.endpoint());
-                                    self->Connect();
-                                });
+        ResolveTarget(resolver_, target_, [self](boost::system::error_code ec, std::vector<tcp::endpoint> endpoints) {
+            if (ec) return self->ConnectFailed(ec, 0);
+            self->endpoints_ = std::move(endpoints);
+            self->Connect();
+        });
     }
 
     void Send(std::string text) override {

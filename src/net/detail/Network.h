@@ -2,6 +2,8 @@
 // Private to the net layer: the network thread and its Asio context, TLS
 // contexts and URL parsing. Never include this from a public header.
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/ssl/stream.hpp>
 
@@ -44,6 +46,26 @@ struct Target {
 
 // http/https (or ws/wss when `socket`) URL -> Target; nullopt with a reason.
 std::optional<Target> ParseTarget(std::string_view url, bool socket, std::string& error);
+
+// The endpoints of `target`: at once for an address literal, else through
+// the resolver. done(error_code, std::vector<tcp::endpoint>) runs once.
+template <class Done>
+void ResolveTarget(asio::ip::tcp::resolver& resolver, const Target& target, Done done) {
+    boost::system::error_code ec;
+    auto address = asio::ip::make_address(target.host, ec);
+    if (!ec) {
+        // ParseTarget has checked the port
+        done(ec, std::vector<asio::ip::tcp::endpoint>{{address, static_cast<unsigned short>(std::stoi(target.port))}});
+        return;
+    }
+    resolver.async_resolve(target.host, target.port,
+                           [done = std::move(done)](boost::system::error_code ec,
+                                                    asio::ip::tcp::resolver::results_type results) mutable {
+                               std::vector<asio::ip::tcp::endpoint> endpoints;
+                               for (const auto& entry : results) endpoints.push_back(entry.endpoint());
+                               done(ec, std::move(endpoints));
+                           });
+}
 
 // SNI and host name (or IP address) verification on a client TLS stream.
 template <class Stream>
