@@ -17,11 +17,6 @@
 namespace MurvaleCommon {
 namespace {
 
-std::int64_t OwnId() {
-    auto* user = UserData::Instance();
-    return user ? user->info.Id : 0;
-}
-
 bool HasConFunction(std::int64_t itemId) {
     auto* user = UserData::Instance();
     if (!user) return false;
@@ -61,7 +56,8 @@ void Murvale::GetUserConFuncList() {
         return;
     }
     // owned by the kept dispatcher: the answer still counts after a scene change
-    web->RunTask(LoadConFunctions(web, ":7006/user/expireditem/" + std::to_string(OwnId())), "GetUserConFuncList");
+    web->RunTask(LoadConFunctions(web, ":7006/user/expireditem/" + std::to_string(UserData::OwnId())),
+                 "GetUserConFuncList");
 }
 
 bool Murvale::IsAdPass() { return HasConFunction(kAdPassItemId); }
@@ -104,7 +100,7 @@ std::pair<bool, std::string> Murvale::IsEquipEssentialSkin(const SkinData& skinD
 }
 
 std::string Murvale::GoodsOrder(GoodsKind kind) {
-    return ":7004/user/goods/" + std::to_string(OwnId()) + "/" + std::to_string(static_cast<int>(kind));
+    return ":7004/user/goods/" + std::to_string(UserData::OwnId()) + "/" + std::to_string(static_cast<int>(kind));
 }
 
 void Murvale::PostGoodsChange(GoodsKind kind, std::string value,

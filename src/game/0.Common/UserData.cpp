@@ -7,6 +7,11 @@
 
 UserData* UserData::Instance() { return instance_.Get(); }
 
+std::int64_t UserData::OwnId() {
+    auto* user = Instance();
+    return user ? user->info.Id : 0;
+}
+
 UserData::UserOwnItemDataElement UserData::Item(int itemId) const {
     for (const auto& item : items)
         if (item.ItemId == itemId) return item;

@@ -33,6 +33,8 @@ public:
 
     // The holder that started last; null before any did.
     static UserData* Instance();
+    // The signed-in player's id; 0 while no holder has started.
+    static std::int64_t OwnId();
 
     // The first owned consumable with that item id, or a new one with Qty 0
     // (the list is left as it is).

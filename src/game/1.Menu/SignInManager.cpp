@@ -328,7 +328,7 @@ void SignInManager::ShowDeletionNotice(const std::string& deleteDt) {
     SetActive(deletePanel, true);
 }
 
-void SignInManager::RequestCancelDelete() { RunTask(CancelDelete(OwnId()), "SignInManager.CancelDelete"); }
+void SignInManager::RequestCancelDelete() { RunTask(CancelDelete(UserData::OwnId()), "SignInManager.CancelDelete"); }
 
 engine::Task<void> SignInManager::CancelDelete(int64_t userId) {
     auto* web = WebDispatcher::Instance();
@@ -347,7 +347,7 @@ engine::Task<void> SignInManager::CancelDelete(int64_t userId) {
 void SignInManager::DeletePassData() {
     auto* web = WebDispatcher::Instance();
     if (!web) return;
-    RunTask(engine::Discard(web->PostJson(":7004/deluserpass", json::WriteSimple(TempUserID{OwnId()}))),
+    RunTask(engine::Discard(web->PostJson(":7004/deluserpass", json::WriteSimple(TempUserID{UserData::OwnId()}))),
             "SignInManager.DeletePassData");
 }
 
@@ -410,7 +410,7 @@ void SignInManager::RunSkinCheck() {
 }
 
 engine::Task<void> SignInManager::SkinCheck() {
-    auto answer = co_await Murvale::GetUserSkinData(OwnId());
+    auto answer = co_await Murvale::GetUserSkinData(UserData::OwnId());
     skinCheckRunning_ = false;
     if (answer.status != 200) {
         Show("Skin\n" + Murvale::commonErrorText[1]);
@@ -458,11 +458,6 @@ void SignInManager::ChangeServerToKR() {
 void SignInManager::QuitApp() { engine::Application::Quit(); }
 
 // ---- helpers ---------------------------------------------------------------------------
-
-int64_t SignInManager::OwnId() const {
-    auto* user = UserData::Instance();
-    return user ? user->info.Id : 0;
-}
 
 void SignInManager::Show(const std::string& message) {
     if (auto* popup = PopupManager::Instance())

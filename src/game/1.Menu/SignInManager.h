@@ -159,7 +159,6 @@ private:
     void RunSkinCheck();
     bool IsDeletionPending() const;
     bool IsInterstitialLoaded() const;
-    int64_t OwnId() const;
     static void Show(const std::string& message);
     static void ShowWithoutActions(const std::string& message);
 
