@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <span>
 #include <utility>
 
 #include "0.Common/AdManager.h"
@@ -363,14 +364,14 @@ engine::Task<void> InitManager::LoadItems() {
 }
 
 void InitManager::FillItemNameTables() {
-    Item::itemNamesDic.Clear();
-    Item::conFuncNameDic.Clear();
-    for (const auto& row : kItemNames)
-        Item::itemNamesDic.Set(row.key, {Row(Murvale::ItemText, row.k, row.required),
-                                         Row(itemDescriptionText, row.k, row.required)});
-    for (const auto& row : kConFuncNames)
-        Item::conFuncNameDic.Set(row.key, {Row(Murvale::ItemText, row.k, row.required),
-                                           Row(itemDescriptionText, row.k, row.required)});
+    auto fill = [this](Item::NameTable& table, std::span<const NameRow> rows) {
+        table.Clear();
+        for (const auto& row : rows)
+            table.Set(row.key, {Row(Murvale::ItemText, row.k, row.required),
+                                Row(itemDescriptionText, row.k, row.required)});
+    };
+    fill(Item::itemNamesDic, kItemNames);
+    fill(Item::conFuncNameDic, kConFuncNames);
 }
 
 void InitManager::GetRubyData() {
