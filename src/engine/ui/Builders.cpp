@@ -85,9 +85,7 @@ RectTransform* MakeRect(GameObject* parent, std::string name, const Place& place
 }
 
 Image* MakePanel(GameObject* parent, std::string name, const Place& place) {
-    auto* rect = MakeRect(parent, std::move(name), place);
-    auto* image = rect->gameObject().AddComponent<Image>();
-    image->color = CurrentTheme().panel;
+    auto* image = MakeImage(parent, std::move(name), nullptr, place, CurrentTheme().panel);
     image->cornerRadius = CurrentTheme().panelCornerRadius;
     return image;
 }
@@ -105,11 +103,9 @@ Text* MakeText(GameObject* parent, std::string name, std::string text, int fontS
 
 Button* MakeButton(GameObject* parent, std::string name, std::string label, const Place& place) {
     const Theme& theme = CurrentTheme();
-    auto* rect = MakeRect(parent, std::move(name), place);
-    GameObject* go = &rect->gameObject();
-    auto* image = go->AddComponent<Image>();
-    image->color = theme.button;
+    auto* image = MakeImage(parent, std::move(name), nullptr, place, theme.button);
     image->cornerRadius = theme.buttonCornerRadius;
+    GameObject* go = &image->gameObject();
     auto* button = go->AddComponent<Button>();
     button->targetGraphic = RefOf<Graphic>(image);
     auto* text = MakeText(go, "Text", std::move(label), theme.buttonTextSize, Place::Fill(8, 4, 8, 4));
@@ -140,11 +136,9 @@ Toggle* MakeToggle(GameObject* parent, std::string name, std::string label, cons
 
 InputField* MakeInput(GameObject* parent, std::string name, std::string placeholder, const Place& place) {
     const Theme& theme = CurrentTheme();
-    auto* rect = MakeRect(parent, std::move(name), place);
-    GameObject* go = &rect->gameObject();
-    auto* image = go->AddComponent<Image>();
-    image->color = theme.input;
+    auto* image = MakeImage(parent, std::move(name), nullptr, place, theme.input);
     image->cornerRadius = theme.buttonCornerRadius;
+    GameObject* go = &image->gameObject();
     auto* field = go->AddComponent<InputField>();
     field->targetGraphic = RefOf<Graphic>(image);
     auto* hint = MakeText(go, "Placeholder", std::move(placeholder), theme.bodySize, Place::Fill(20, 6, 20, 6));
