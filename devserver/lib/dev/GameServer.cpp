@@ -118,6 +118,12 @@ std::optional<int64_t> NeedInt(const Input& in, std::string_view name, Response&
     return value;
 }
 
+// A whole-number field that may be left out, then `fallback`.
+std::optional<int64_t> MayInt(const Input& in, std::string_view name, int64_t fallback, Response& refusal) {
+    if (!in.Find(name)) return fallback;
+    return NeedInt(in, name, refusal);
+}
+
 std::string RandomToken() {
     unsigned char bytes[32];
     if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes for a session token");
@@ -367,22 +373,14 @@ struct GameServer::Impl {
         if (!id) return refusal;
         auto skinId = NeedInt(in, "skinid", refusal);
         if (!skinId) return refusal;
-        int64_t rubies = 0;
-        if (in.Find("rubies")) {
-            auto r = NeedInt(in, "rubies", refusal);
-            if (!r) return refusal;
-            rubies = *r;
-        }
-        int64_t color = 0;
-        if (in.Find("colorid")) {
-            auto c = NeedInt(in, "colorid", refusal);
-            if (!c) return refusal;
-            color = *c;
-        }
+        auto rubies = MayInt(in, "rubies", 0, refusal);
+        if (!rubies) return refusal;
+        auto color = MayInt(in, "colorid", 0, refusal);
+        if (!color) return refusal;
         auto catalogue = SkinCatalogue();
         if (!catalogue) return Text(500, "world file skins.json missing or not a JSON array");
         if (!catalogue->contains(std::to_string(*skinId))) return Text(400, "no such skin");
-        Outcome outcome = store.AddSkin(*id, std::to_string(*skinId), std::to_string(color), rubies);
+        Outcome outcome = store.AddSkin(*id, std::to_string(*skinId), std::to_string(*color), *rubies);
         if (outcome != Outcome::Ok) return OutcomeAnswer(outcome);
         return AccountAnswer(*id);
     }
