@@ -56,20 +56,23 @@ Cert NewCertificate(EVP_PKEY* key, const std::string& commonName, long serial) {
     return cert;
 }
 
-std::string CertPem(X509* cert) {
+// What `write` puts into a memory BIO.
+template <class Write>
+std::string Pem(Write write, const char* what) {
     Bio bio(BIO_new(BIO_s_mem()));
-    Check(PEM_write_bio_X509(bio.get(), cert) == 1, "PEM of certificate");
+    Check(bio != nullptr && write(bio.get()) == 1, what);
     char* data = nullptr;
     long size = BIO_get_mem_data(bio.get(), &data);
     return std::string(data, static_cast<std::size_t>(size));
 }
 
+std::string CertPem(X509* cert) {
+    return Pem([cert](BIO* bio) { return PEM_write_bio_X509(bio, cert); }, "PEM of certificate");
+}
+
 std::string KeyPem(EVP_PKEY* key) {
-    Bio bio(BIO_new(BIO_s_mem()));
-    Check(PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) == 1, "PEM of key");
-    char* data = nullptr;
-    long size = BIO_get_mem_data(bio.get(), &data);
-    return std::string(data, static_cast<std::size_t>(size));
+    return Pem([key](BIO* bio) { return PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr); },
+               "PEM of key");
 }
 
 }  // namespace
