@@ -73,7 +73,7 @@ void PopupManager::Wire() {
             auto* m = self.Get();
             if (!m) return;
             m->Hide();
-            if (auto* ok = m->OkBtn.Get()) ok->onClick.RemoveAllListeners();
+            m->RemoveOkActions();
         });
 }
 
@@ -90,6 +90,10 @@ void PopupManager::PopupPanelOn(const std::string& msg, bool isCancelBtnOn) {
 void PopupManager::PopupPanelClear() {
     if (auto* text = popupText.Get()) text->text.clear();
     Hide();
+    RemoveOkActions();
+}
+
+void PopupManager::RemoveOkActions() {
     if (auto* ok = OkBtn.Get()) ok->onClick.RemoveAllListeners();
 }
 

@@ -39,6 +39,8 @@ public:
     void PopupPanelOn(const std::string& msg, bool isCancelBtnOn);
     // Empty message, box hidden, every added OK action removed.
     void PopupPanelClear();
+    // Every added OK action removed; the box's own hiding stays.
+    void RemoveOkActions();
     bool IsShown() const;
 
     void Awake() override;

@@ -24,8 +24,7 @@ void Show(const std::string& message, bool withCancel = false) {
 }
 
 void RemoveOkActions() {
-    if (auto* popup = PopupManager::Instance())
-        if (auto* ok = popup->OkBtn.Get()) ok->onClick.RemoveAllListeners();
+    if (auto* popup = PopupManager::Instance()) popup->RemoveOkActions();
 }
 
 }  // namespace

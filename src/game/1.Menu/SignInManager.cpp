@@ -468,7 +468,7 @@ void SignInManager::Show(const std::string& message) {
 
 void SignInManager::ShowWithoutActions(const std::string& message) {
     if (auto* popup = PopupManager::Instance()) {
-        if (auto* ok = popup->OkBtn.Get()) ok->onClick.RemoveAllListeners();
+        popup->RemoveOkActions();
         popup->PopupPanelOn(message, false);
     } else {
         engine::Log::Error("SignInManager: no message box");
