@@ -34,25 +34,25 @@ void InputField::SetText(std::string_view value) {
 }
 
 void InputField::SetTextFromUser(std::string_view value) {
-    if (readOnly || !isActiveAndEnabled() || !IsInteractable()) return;
+    if (readOnly || !TakesInput()) return;
     SetText(value);
 }
 
 void InputField::AppendFromUser(std::string_view value) {
-    if (readOnly || !isActiveAndEnabled() || !IsInteractable()) return;
+    if (readOnly || !TakesInput()) return;
     composition_.clear();
     SetText(text_ + std::string(value));
 }
 
 void InputField::BackspaceFromUser() {
-    if (readOnly || !isActiveAndEnabled() || !IsInteractable() || text_.empty()) return;
+    if (readOnly || !TakesInput() || text_.empty()) return;
     std::size_t cut = text_.size() - 1;
     while (cut > 0 && (static_cast<unsigned char>(text_[cut]) & 0xC0) == 0x80) --cut;
     SetText(std::string_view(text_).substr(0, cut));
 }
 
 void InputField::Submit() {
-    if (!isActiveAndEnabled() || !IsInteractable()) return;
+    if (!TakesInput()) return;
     std::string value = text_;
     onSubmit.Invoke(value);
     if (focused_)
@@ -62,7 +62,7 @@ void InputField::Submit() {
 }
 
 void InputField::ActivateInputField() {
-    if (!isActiveAndEnabled() || !IsInteractable()) return;
+    if (!TakesInput()) return;
     focused_ = true;
     if (EventSystem::currentSelectedGameObject() != &gameObject()) EventSystem::SetSelectedGameObject(&gameObject());
     Refresh();
@@ -96,7 +96,7 @@ void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
 
 void InputField::OnSelect() {
     Selectable::OnSelect();
-    if (!focused_ && isActiveAndEnabled() && IsInteractable()) {
+    if (!focused_ && TakesInput()) {
         focused_ = true;
         Refresh();
     }

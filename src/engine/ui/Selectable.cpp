@@ -46,7 +46,7 @@ void Selectable::OnDisable() {
 void Button::OnPointerClick(PointerEventData&) { Press(); }
 
 void Button::Press() {
-    if (!isActiveAndEnabled() || !IsInteractable()) return;
+    if (!TakesInput()) return;
     onClick.Invoke();
 }
 
@@ -94,7 +94,7 @@ void Toggle::SetGroup(ToggleGroup* newGroup) {
 }
 
 void Toggle::OnPointerClick(PointerEventData&) {
-    if (!isActiveAndEnabled() || !IsInteractable()) return;
+    if (!TakesInput()) return;
     onClick.Invoke();
     Set(!isOn_, true);
 }

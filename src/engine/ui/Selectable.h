@@ -55,6 +55,9 @@ public:
     void OnDisable() override;
 
 protected:
+    // Live and interactable: what a press, a click or typing needs.
+    bool TakesInput() const { return isActiveAndEnabled() && IsInteractable(); }
+
     bool pointerInside_ = false;
     bool pointerDown_ = false;
     bool selected_ = false;
