@@ -21,10 +21,6 @@ Button* LabeledButton(engine::GameObject* parent, const char* name, const char* 
     return button;
 }
 
-Button* PlainButton(engine::GameObject* parent, const char* name, const char* label, const Place& place) {
-    return MakeButton(parent, name, label, place);
-}
-
 void Bind(Button* button, SignInManager* c, void (SignInManager::*op)()) {
     button->onClick.AddPersistentListener([c, op] { (c->*op)(); });
 }
@@ -73,14 +69,14 @@ void SignInManager::BuildScene(engine::SceneData& scene) {
     c->txt_Guest = RefOf(MakeText(root, "txt_Guest", "", theme.smallSize, Place::At({0.5f, 0.5f}, {0, -140}, {640, 60})));
     c->txt_Guest->color = theme.textOnButton;
     c->txt_Guest->alignment = TextAnchor::MiddleCenter;
-    Bind(PlainButton(root, "btn_LogoutPlatform", "Sign out", Place::At({0, 0}, {30, 30}, {260, 90}, {0, 0})), c,
+    Bind(MakeButton(root, "btn_LogoutPlatform", "Sign out", Place::At({0, 0}, {30, 30}, {260, 90}, {0, 0})), c,
          &SignInManager::LogoutPlatform);
-    auto* forum = PlainButton(root, "btn_forum", "Forum", Place::At({0, 0}, {310, 30}, {260, 90}, {0, 0}));
+    auto* forum = MakeButton(root, "btn_forum", "Forum", Place::At({0, 0}, {310, 30}, {260, 90}, {0, 0}));
     c->btn_forum = forum->gameObject().SelfRef();
     Bind(forum, c, &SignInManager::OpenForum);
-    Bind(PlainButton(root, "btn_UpdatePromotion", "News", Place::At({0, 0}, {590, 30}, {200, 90}, {0, 0})), c,
+    Bind(MakeButton(root, "btn_UpdatePromotion", "News", Place::At({0, 0}, {590, 30}, {200, 90}, {0, 0})), c,
          &SignInManager::UpdatePromotion);
-    auto* quit = PlainButton(root, "quitBtn", "Quit", Place::At({1, 1}, {-30, -30}, {200, 90}, {1, 1}));
+    auto* quit = MakeButton(root, "quitBtn", "Quit", Place::At({1, 1}, {-30, -30}, {200, 90}, {1, 1}));
     c->quitBtn = RefOf(quit);
     Bind(quit, c, &SignInManager::QuitApp);
     // the hidden target: a clear patch in the top-left corner
@@ -100,7 +96,7 @@ void SignInManager::BuildScene(engine::SceneData& scene) {
     auto* single = LabeledButton(afterRoot, "btn_SingleSelect", "txt_Single",
                                  Place::At({0.5f, 1}, {0, -190}, {640, 120}, {0.5f, 1}), &c->txt_Single);
     Bind(single, c, &SignInManager::SingleSelect);
-    Bind(PlainButton(afterRoot, "btn_LoadRewardAD", "AD", Place::At({0.5f, 1}, {0, -340}, {640, 100}, {0.5f, 1})), c,
+    Bind(MakeButton(afterRoot, "btn_LoadRewardAD", "AD", Place::At({0.5f, 1}, {0, -340}, {640, 100}, {0.5f, 1})), c,
          &SignInManager::LoadRewardAD);
     auto* bar = MakeImage(afterRoot, "progressBar", nullptr, Place::At({0.5f, 0}, {0, 40}, {800, 30}, {0.5f, 0}),
                           theme.button);
@@ -121,7 +117,7 @@ void SignInManager::BuildScene(engine::SceneData& scene) {
     auto* cancel = LabeledButton(delRoot, "btn_RequestCancelDelete", "txt_CancelDelete",
                                  Place::At({0.5f, 0}, {0, 170}, {640, 120}, {0.5f, 0}), &c->txt_CancelDelete);
     Bind(cancel, c, &SignInManager::RequestCancelDelete);
-    Bind(PlainButton(delRoot, "btn_DeletePassData", "OK", Place::At({0.5f, 0}, {0, 30}, {640, 110}, {0.5f, 0})), c,
+    Bind(MakeButton(delRoot, "btn_DeletePassData", "OK", Place::At({0.5f, 0}, {0, 30}, {640, 110}, {0.5f, 0})), c,
          &SignInManager::DeletePassData);
     delRoot->SetActive(false);
 
@@ -130,7 +126,7 @@ void SignInManager::BuildScene(engine::SceneData& scene) {
     c->go_serverChange = change->gameObject().SelfRef();
     auto* changeRoot = &change->gameObject();
     c->if_serverChange = RefOf(MakeInput(changeRoot, "if_serverChange", "", Place::At({0.5f, 1}, {0, -60}, {780, 110}, {0.5f, 1})));
-    Bind(PlainButton(changeRoot, "btn_ChangeServerToKR", "OK", Place::At({0.5f, 0}, {0, 50}, {400, 110}, {0.5f, 0})), c,
+    Bind(MakeButton(changeRoot, "btn_ChangeServerToKR", "OK", Place::At({0.5f, 0}, {0, 50}, {400, 110}, {0.5f, 0})), c,
          &SignInManager::ChangeServerToKR);
     changeRoot->SetActive(false);
 }
