@@ -2,7 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/ui/Internal.h"
+
 namespace engine::ui {
+
+Vector2 detail::NativeSize(const Sprite& sprite) {
+    const float ppu = sprite.pixelsPerUnit > 0 ? sprite.pixelsPerUnit : 100;
+    return {static_cast<float>(sprite.width) * 100 / ppu, static_cast<float>(sprite.height) * 100 / ppu};
+}
 
 bool InsideMasks(const GameObject& object, Vector2 screen) {
     for (auto* o = &object; o; o = o->parent())
@@ -26,9 +33,7 @@ void Image::SetFillAmount(float value) { fillAmount = std::clamp(value, 0.0f, 1.
 void Image::SetNativeSize() {
     auto* r = rectTransform();
     if (!r || !hasSprite()) return;
-    float ppu = sprite->pixelsPerUnit > 0 ? sprite->pixelsPerUnit : 100;
-    // layout units are pixels at 100 pixels per unit
-    r->sizeDelta = {sprite->width * 100 / ppu, sprite->height * 100 / ppu};
+    r->sizeDelta = detail::NativeSize(*sprite);
     r->anchorMax = r->anchorMin;
 }
 

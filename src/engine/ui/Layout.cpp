@@ -44,11 +44,8 @@ float ContentValue(const GameObject& o, Axis axis, Prop p) {
     if (p == Prop::Preferred) {
         if (auto* t = EnabledOn<Text>(o))
             best = std::max(best, axis == Axis::Horizontal ? t->preferredWidth() : t->preferredHeight());
-        if (auto* i = EnabledOn<Image>(o); i && i->hasSprite()) {
-            float ppu = i->sprite->pixelsPerUnit > 0 ? i->sprite->pixelsPerUnit : 100;
-            float px = static_cast<float>(axis == Axis::Horizontal ? i->sprite->width : i->sprite->height);
-            best = std::max(best, px * 100 / ppu);
-        }
+        if (auto* i = EnabledOn<Image>(o); i && i->hasSprite())
+            best = std::max(best, detail::NativeSize(*i->sprite)[static_cast<int>(axis)]);
     }
     return best;
 }
