@@ -38,6 +38,16 @@ std::vector<std::shared_ptr<GameObject>>& SiblingsOf(GameObject& o) {
     return o.scene()->roots;
 }
 
+// The subtree as it is now, held weakly: lifecycle calls may change it.
+std::vector<Ref<GameObject>> SubtreeRefs(GameObject& root, bool includeInactive) {
+    std::vector<Ref<GameObject>> objects;
+    root.VisitSubtree(includeInactive, [&](const GameObject& o) {
+        objects.push_back(const_cast<GameObject&>(o).SelfRef());
+        return true;
+    });
+    return objects;
+}
+
 // Runs the lifecycle for an object whose activity in hierarchy may have
 // changed from `was`; a scene build runs it when the build ends.
 void ApplyActivity(GameObject& o, bool was) {
@@ -283,12 +293,7 @@ bool ObjectWorld::Building() { return W().building > 0; }
 
 void ObjectWorld::Activate(GameObject& root) {
     // Snapshot: Awake and OnEnable may add, move or switch off objects.
-    std::vector<Ref<GameObject>> objects;
-    root.VisitSubtree(false, [&](const GameObject& o) {
-        objects.push_back(const_cast<GameObject&>(o).SelfRef());
-        return true;
-    });
-    for (auto& ref : objects) {
+    for (auto& ref : SubtreeRefs(root, false)) {
         auto* o = ref.Get();
         if (!o || !o->activeInHierarchy()) continue;
         auto components = o->components_;
@@ -308,12 +313,7 @@ void ObjectWorld::Activate(GameObject& root) {
 }
 
 void ObjectWorld::Deactivate(GameObject& root) {
-    std::vector<Ref<GameObject>> objects;
-    root.VisitSubtree(true, [&](const GameObject& o) {
-        objects.push_back(const_cast<GameObject&>(o).SelfRef());
-        return true;
-    });
-    for (auto& ref : objects) {
+    for (auto& ref : SubtreeRefs(root, true)) {
         auto* o = ref.Get();
         if (!o || o->activeInHierarchy()) continue;
         auto components = o->components_;
