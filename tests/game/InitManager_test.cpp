@@ -383,7 +383,9 @@ TEST_F(StartUpTest, EachFailureStopsStartUpOnItsMessage) {
         {"text table 500", 0, Response{500, "oops"}, kRerun, {kAllLoads[0]}},
         {"text table not a table", 0, Response{200, "<html>"}, kRerun, {kAllLoads[0]}},
         {"skins 500", 1, Response{500, ""}, commonError, {kAllLoads[0], kAllLoads[1]}},
+        {"skins not a catalogue", 1, Response{200, "<html>"}, commonError, {kAllLoads[0], kAllLoads[1]}},
         {"items 404", 2, Response{404, ""}, commonError, kAllLoads},
+        {"items not a catalogue", 2, Response{200, "<html>"}, commonError, kAllLoads},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

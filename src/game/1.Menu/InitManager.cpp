@@ -94,6 +94,15 @@ std::string Row(const TextList& list, int k, bool required) {
     return required ? list[k] : Murvale::GetSafeText(list, k);
 }
 
+// A table the server sends as a bare array, read into `out`; an unreadable
+// one is logged.
+template <class T>
+bool ReadTable(std::string_view body, T& out, const char* what) {
+    auto read = json::ReadSimple(JsonHelper::FixJson(body), out);
+    if (!read.ok) engine::Log::Error(std::string("InitManager: unreadable ") + what + ": " + read.error);
+    return read.ok;
+}
+
 bool ParseInt(std::string_view text, int& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size() && !text.empty();
@@ -251,8 +260,7 @@ engine::Task<void> InitManager::LoadLanguage() {
 
 void InitManager::LanguageDataSetting(std::string_view languageData) {
     TextData table;
-    if (auto read = json::ReadSimple(JsonHelper::FixJson(languageData), table); !read.ok) {
-        engine::Log::Error("InitManager: unreadable text table: " + read.error);
+    if (!ReadTable(languageData, table, "text table")) {
         SetNotice(std::string(kRerunText));
         return;
     }
@@ -279,16 +287,12 @@ engine::Task<void> InitManager::LoadSkins() {
     auto answer = co_await WebDispatcher::GetThroughInstance(kSkinsOrder);
     SetNotice(InitSceneText[0] + ".");
     MurvaleCommon::SkinData skins;
-    if (answer.status == 200) {
-        if (auto read = json::ReadSimple(JsonHelper::FixJson(answer.body), skins); read.ok) {
-            Skin::skinData = std::move(skins);
-            GetColorData();
-            co_return;
-        } else {
-            engine::Log::Error("InitManager: unreadable skin catalogue: " + read.error);
-        }
+    if (answer.status != 200 || !ReadTable(answer.body, skins, "skin catalogue")) {
+        SetNotice(Murvale::commonErrorText[0]);
+        co_return;
     }
-    SetNotice(Murvale::commonErrorText[0]);
+    Skin::skinData = std::move(skins);
+    GetColorData();
 }
 
 void InitManager::GetColorData() {
@@ -344,23 +348,19 @@ engine::Task<void> InitManager::LoadItems() {
     auto answer = co_await WebDispatcher::GetThroughInstance(kItemsOrder);
     SetNotice(InitSceneText[0] + "...");
     MurvaleCommon::ItemData items;
-    if (answer.status == 200) {
-        if (auto read = json::ReadSimple(JsonHelper::FixJson(answer.body), items); read.ok) {
-            Item::itemData = std::move(items);
-            FillItemNameTables();
-            auto* store = go_spriteManager.Get();
-            auto* mine = store ? store->GetComponent<SpriteManager>() : nullptr;
-            // the store of an earlier run gives way to this one
-            if (auto* earlier = SpriteManager::instance.Get(); earlier && earlier != mine)
-                engine::GameObject::Destroy(&earlier->gameObject());
-            if (store) store->SetActive(true);
-            GetRubyData();
-            co_return;
-        } else {
-            engine::Log::Error("InitManager: unreadable item catalogue: " + read.error);
-        }
+    if (answer.status != 200 || !ReadTable(answer.body, items, "item catalogue")) {
+        SetNotice(Murvale::commonErrorText[0]);
+        co_return;
     }
-    SetNotice(Murvale::commonErrorText[0]);
+    Item::itemData = std::move(items);
+    FillItemNameTables();
+    auto* store = go_spriteManager.Get();
+    auto* mine = store ? store->GetComponent<SpriteManager>() : nullptr;
+    // the store of an earlier run gives way to this one
+    if (auto* earlier = SpriteManager::instance.Get(); earlier && earlier != mine)
+        engine::GameObject::Destroy(&earlier->gameObject());
+    if (store) store->SetActive(true);
+    GetRubyData();
 }
 
 void InitManager::FillItemNameTables() {
