@@ -7,7 +7,6 @@
 #include "0.Common/Records.h"
 #include "3.Multi/0Multi_Lobby/SpriteManager.h"
 #include "engine/Log.h"
-#include "engine/Resources.h"
 #include "engine/Text.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -33,14 +32,10 @@ void Hide(Image* image) {
     if (image) image->SetEnabled(false);
 }
 
-engine::ui::SpriteRef Picture(const std::string& path) {
-    // a missing picture is logged by the loader and shows as an empty one
-    return std::make_shared<const engine::Sprite>(engine::Resources::LoadSprite(path));
-}
-
 void ShowPicture(Image* image, const std::string& path) {
     if (!image) return;
-    image->sprite = Picture(path);
+    // a missing picture shows as an empty one
+    image->sprite = SpriteManager::LoadPicture(path);
     image->SetEnabled(true);
 }
 

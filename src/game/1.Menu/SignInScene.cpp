@@ -1,9 +1,8 @@
 // The "SignIn" scene: every object a controller field refers to carries the
 // field's name; buttons without a field are named "btn_" + their operation.
-#include <memory>
-
 #include "0.Common/UserData.h"
 #include "1.Menu/SignInManager.h"
+#include "3.Multi/0Multi_Lobby/SpriteManager.h"
 #include "engine/Resources.h"
 #include "engine/ui/Builders.h"
 
@@ -27,7 +26,7 @@ void Bind(Button* button, SignInManager* c, void (SignInManager::*op)()) {
 
 engine::ui::SpriteRef OptionalSprite(const char* path) {
     if (!engine::Resources::Exists(path)) return nullptr;
-    return std::make_shared<const engine::Sprite>(engine::Resources::LoadSprite(path));
+    return SpriteManager::LoadPicture(path);
 }
 
 }  // namespace

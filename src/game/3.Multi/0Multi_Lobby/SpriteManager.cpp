@@ -9,13 +9,6 @@
 
 using MurvaleCommon::Item;
 
-namespace {
-SpriteManager::SpriteRef Picture(const std::string& path) {
-    // a missing picture stays in the map as an empty one
-    return std::make_shared<const engine::Sprite>(engine::Resources::LoadSprite(path));
-}
-}  // namespace
-
 SpriteManager* SpriteManager::Create(engine::GameObject* parent) {
     auto* go = engine::GameObject::Create("SpriteManager", parent);
     go->SetActive(false);
@@ -24,9 +17,13 @@ SpriteManager* SpriteManager::Create(engine::GameObject* parent) {
     return manager;
 }
 
+SpriteManager::SpriteRef SpriteManager::LoadPicture(const std::string& path) {
+    return std::make_shared<const engine::Sprite>(engine::Resources::LoadSprite(path));
+}
+
 void SpriteManager::LoadSceneResources() {
-    tt = Picture("Sprites/tt");
-    baseBG = Picture("Sprites/baseBG");
+    tt = LoadPicture("Sprites/tt");
+    baseBG = LoadPicture("Sprites/baseBG");
     rainbowColors = {
         engine::ui::Rgb(255, 0, 0),  engine::ui::Rgb(255, 127, 0), engine::ui::Rgb(255, 255, 0), engine::ui::Rgb(0, 255, 0),
         engine::ui::Rgb(0, 0, 255), engine::ui::Rgb(75, 0, 130),  engine::ui::Rgb(148, 0, 211),
@@ -53,10 +50,11 @@ void SpriteManager::Start() {
     consumable.clear();
     rubies.clear();
     conFunc.clear();
-    for (const auto& [key, name] : Item::itemNamesDic) consumable[key] = Picture("Consumable/" + key);
+    // a missing picture stays in the map as an empty one
+    for (const auto& [key, name] : Item::itemNamesDic) consumable[key] = LoadPicture("Consumable/" + key);
     for (std::size_t i = 0; i < Item::rubyNamesDic.Count(); ++i)
-        rubies["ruby" + std::to_string(i)] = Picture("Ruby/ruby" + std::to_string(i));
-    for (const auto& [key, name] : Item::conFuncNameDic) conFunc[key] = Picture("ConFunc/" + key);
+        rubies["ruby" + std::to_string(i)] = LoadPicture("Ruby/ruby" + std::to_string(i));
+    for (const auto& [key, name] : Item::conFuncNameDic) conFunc[key] = LoadPicture("ConFunc/" + key);
 
     const auto tiles = tt ? SplitTextureToSprites(*tt, kTileSize) : std::vector<SpriteRef>{};
     constexpr std::size_t kUsed = kDiaAndStarCount + kBadgeCount;

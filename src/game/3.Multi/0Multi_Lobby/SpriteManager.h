@@ -47,6 +47,10 @@ public:
     // resources.
     void LoadSceneResources();
 
+    // The picture resource at path; a missing one is logged by the loader
+    // and gives an empty picture.
+    static SpriteRef LoadPicture(const std::string& path);
+
     // Tiles of tileSize in reading order (left to right, top row first),
     // pivots at the centre; columns and rows rounded down.
     static std::vector<SpriteRef> SplitTextureToSprites(const engine::Sprite& source, engine::ImageSize tileSize);
