@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include "support/TempDir.h"
 
 namespace {
 
@@ -15,9 +16,7 @@ using app::ParseAppConfig;
 class AppConfigTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("murvale-config-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(dir_);
+        dir_ = testsupport::FreshTestDir("config");
         fs::create_directories(dir_ / "data");
         defaults_ = {.xdgDataHome = "/xdg", .home = "/home/p", .resourcesDir = (dir_ / "data").string()};
     }

@@ -13,6 +13,7 @@
 #include "engine/Scene.h"
 #include "engine/ui/Ui.h"
 #include "support/ChildProcess.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -201,9 +202,7 @@ TEST_F(ConsoleTest, TapHitsTheTopmostTarget) {
 class ConsoleProcess : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dataDir_ = fs::temp_directory_path() / ("murvale-console-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(dataDir_);
+        dataDir_ = testsupport::FreshTestDir("console");
     }
     void TearDown() override { fs::remove_all(dataDir_); }
 

@@ -23,6 +23,7 @@
 #include "engine/ui/Builders.h"
 #include "engine/window/Backend.h"
 #include "support/ChildProcess.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -83,10 +84,7 @@ constexpr Box kCornerButtons[] = {{15, 900, 145, 945}, {155, 900, 285, 945}, {29
 class Screens : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::temp_directory_path() / ("murvale-screens-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
+        root_ = testsupport::FreshTestDir("screens");
         devserver::dev::GameOptions options;
         options.dataDir = (root_ / "devserver").string();
         options.worldDir = (fs::path(MURVALE_SOURCE_DIR) / "data" / "world").string();

@@ -20,6 +20,7 @@
 #include "engine/Task.h"
 #include "net/Http.h"
 #include "support/ChildProcess.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -52,9 +53,7 @@ json LanguageTable() {
 class SignInConsole : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::temp_directory_path() / ("murvale-signin-console-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(root_);
+        root_ = testsupport::FreshTestDir("signin-console");
         fs::create_directories(root_ / "world");
         const fs::path shipped = fs::path(MURVALE_SOURCE_DIR) / "data" / "world";
         for (const char* file : {"skins.json", "items.json"}) fs::copy_file(shipped / file, root_ / "world" / file);

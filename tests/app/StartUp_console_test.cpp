@@ -15,6 +15,7 @@
 #include "TestServer.h"
 #include "app/AppConfig.h"
 #include "support/ChildProcess.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -31,9 +32,7 @@ std::string WorldFile(const std::string& name) {
 class StartUpProcess : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("murvale-startup-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(dir_);
+        dir_ = testsupport::FreshTestDir("startup");
         server.Answer("GET", 7005, "/language", devserver::Response{200, WorldFile("language.json")});
         server.Answer("GET", 7006, "/skins", devserver::Response{200, WorldFile("skins.json")});
         server.Answer("GET", 7006, "/items", devserver::Response{200, WorldFile("items.json")});

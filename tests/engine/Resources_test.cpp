@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/Log.h"
+#include "support/TempDir.h"
 
 using namespace engine;
 
@@ -55,9 +56,7 @@ std::string Ogg(std::uint64_t samples) {
 class ResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("murvale-res-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(dir_);
+        dir_ = testsupport::FreshTestDir("res");
         root_ = dir_ / "data";
         Write(root_ / "UI/tt.png", PngHeader(1000, 900));
         Write(root_ / "Ruby/ruby0.png", PngHeader(64, 48));
