@@ -147,7 +147,8 @@ void GameObject::Destroy(Component* component) {
 
 void GameObject::DontDestroyOnLoad(GameObject* object) {
     if (!object) return;
-    while (object->parent_) object = object->parent_;
+    // only this object (and what is under it) is kept, not the tree it was built in
+    if (object->parent_) object->SetParent(nullptr);
     auto& kept = SceneManager::Kept();
     if (object->scene_ == &kept) return;
     auto& roots = object->scene_->roots;

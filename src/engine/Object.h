@@ -111,7 +111,8 @@ public:
     // Deferred to the end of the frame.
     static void Destroy(GameObject* object);
     static void Destroy(Component* component);
-    // Keeps a root object across single scene loads.
+    // Keeps the object and its children across single scene loads; an object
+    // with a parent leaves it and becomes a root of the kept objects.
     static void DontDestroyOnLoad(GameObject* object);
 
     ~GameObject();

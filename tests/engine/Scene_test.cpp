@@ -74,6 +74,24 @@ TEST_F(SceneTest, SingleLoadKeepsOnlyKeptObjects) {
     EXPECT_EQ(*events, (std::vector<std::string>{"loaded Init single", "unloaded Init", "loaded Lobby single"}));
 }
 
+TEST_F(SceneTest, AKeptChildLeavesItsParentWhichGoesWithTheScene) {
+    SceneManager::LoadScene("Init");
+    engine.Tick(0);
+    auto* root = SceneManager::GetSceneByName("Init").GetRootGameObjects().at(0);
+    auto* manager = GameObject::Create("Manager", root);
+    GameObject::Create("Part", manager);
+    GameObject::DontDestroyOnLoad(manager);
+    EXPECT_EQ(manager->parent(), nullptr);
+    EXPECT_EQ(manager->scene(), &SceneManager::Kept());
+    auto rootRef = root->SelfRef();
+    auto managerRef = manager->SelfRef();
+    SceneManager::LoadScene("Lobby");
+    engine.Tick(0);
+    EXPECT_FALSE(rootRef);
+    ASSERT_TRUE(managerRef);
+    EXPECT_NE(managerRef->Find("Part"), nullptr);
+}
+
 TEST_F(SceneTest, AdditiveScenesAndTheActiveSceneRule) {
     SceneManager::LoadScene("Lobby");
     SceneManager::LoadScene("Room", LoadSceneMode::Additive);

@@ -48,7 +48,6 @@ void AdManager::Start() {
     CreateBanner();
     CreateInterstitial();
     CreateRewardedVideo();
-    if (gameObject().parent()) gameObject().SetParent(nullptr);
     engine::GameObject::DontDestroyOnLoad(&gameObject());
 }
 

@@ -54,8 +54,6 @@ void PopupManager::Awake() {
         return;
     }
     m_instance = SelfRef<PopupManager>();
-    // only this object is kept, not whatever it was built under
-    if (gameObject().parent()) gameObject().SetParent(nullptr);
     engine::GameObject::DontDestroyOnLoad(&gameObject());
     Wire();
 }

@@ -45,8 +45,6 @@ void UserData::Start() {
         engine::GameObject::Destroy(&earlier->gameObject());
     }
     instance_ = SelfRef<UserData>();
-    // only this object is kept, not whatever it was built under
-    if (gameObject().parent()) gameObject().SetParent(nullptr);
     engine::GameObject::DontDestroyOnLoad(&gameObject());
     blockedUserNicks = ParseBlockedUsers(engine::PlayerPrefs::GetString(kBlockedUsersKey));
 }

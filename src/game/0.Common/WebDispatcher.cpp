@@ -54,8 +54,6 @@ void WebDispatcher::Awake() {
         return;
     }
     instance_ = SelfRef<WebDispatcher>();
-    // only this object is kept, not whatever it was built under
-    if (gameObject().parent()) gameObject().SetParent(nullptr);
     engine::GameObject::DontDestroyOnLoad(&gameObject());
 }
 

@@ -43,8 +43,6 @@ std::vector<SpriteManager::SpriteRef> SpriteManager::SplitTextureToSprites(const
 void SpriteManager::Start() {
     // a start-up run again brings a new store that takes over
     instance = SelfRef<SpriteManager>();
-    // only this object is kept, not whatever it was built under
-    if (gameObject().parent()) gameObject().SetParent(nullptr);
     engine::GameObject::DontDestroyOnLoad(&gameObject());
 
     consumable.clear();
