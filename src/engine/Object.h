@@ -267,4 +267,16 @@ std::vector<T*> FindObjectsOfType() {
     return ObjectWorld::FindObjectsOfType<T>();
 }
 
+// The instance held in `slot`, else the first one found in the loaded scenes,
+// remembered in `slot`; null when there is none.
+template <class T>
+T* KeptOrFound(Ref<T>& slot) {
+    if (auto* kept = slot.Get()) return kept;
+    if (auto* found = FindObjectOfType<T>()) {
+        slot = found->template SelfRef<T>();
+        return found;
+    }
+    return nullptr;
+}
+
 }  // namespace engine

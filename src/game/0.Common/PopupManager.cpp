@@ -5,14 +5,7 @@
 
 using namespace engine::ui;
 
-PopupManager* PopupManager::Instance() {
-    if (auto* kept = m_instance.Get()) return kept;
-    if (auto* found = engine::FindObjectOfType<PopupManager>()) {
-        m_instance = found->SelfRef<PopupManager>();
-        return found;
-    }
-    return nullptr;
-}
+PopupManager* PopupManager::Instance() { return engine::KeptOrFound(m_instance); }
 
 PopupManager* PopupManager::Create(engine::SceneData* scene) {
     const Theme& theme = CurrentTheme();

@@ -37,14 +37,7 @@ engine::Task<void> PostRoutine(net::HttpRequest request, WebDispatcher::FormCall
 
 }  // namespace
 
-WebDispatcher* WebDispatcher::Instance() {
-    if (auto* kept = instance_.Get()) return kept;
-    if (auto* found = engine::FindObjectOfType<WebDispatcher>()) {
-        instance_ = found->SelfRef<WebDispatcher>();
-        return found;
-    }
-    return nullptr;
-}
+WebDispatcher* WebDispatcher::Instance() { return engine::KeptOrFound(instance_); }
 
 void WebDispatcher::Awake() {
     engine::Application::targetFrameRate = 60;
