@@ -1,5 +1,9 @@
 #include "app/Scenes.h"
 
+#include <map>
+#include <string_view>
+
+#include "0.Common/SceneNames.h"
 #include "1.Menu/InitManager.h"
 #include "1.Menu/RegisterManager.h"
 #include "1.Menu/SignInManager.h"
@@ -8,23 +12,33 @@
 
 namespace app {
 
+namespace {
+
+// A scene that is not built yet shows its name, so a run can still be
+// driven through it and the console sees where it ended.
+engine::SceneManager::Builder StandIn(const char* name) {
+    return [name](engine::SceneData& scene) {
+        auto* canvas = engine::ui::MakeCanvas(&scene, name);
+        auto* text = engine::ui::MakeText(&canvas->gameObject(), "txt_SceneName", name);
+        text->alignment = engine::ui::TextAnchor::MiddleCenter;
+        text->color = engine::ui::CurrentTheme().panel;
+    };
+}
+
+}  // namespace
+
 void RegisterGameScenes() {
-    engine::SceneManager::Register(InitManager::kSceneName, InitManager::BuildScene);
-    engine::SceneManager::Register(SignInManager::kSceneName, SignInManager::BuildScene);
-    engine::SceneManager::Register(RegisterManager::kSceneName, RegisterManager::BuildScene);
-    // stand-ins until the real scenes exist, so sign-in can be driven to its end
-    for (const char* name : {"Multi_Lobby", "Multi_InitSetting", "Single"}) {
-        engine::SceneManager::Register(name, [name](engine::SceneData& scene) {
-            auto* canvas = engine::ui::MakeCanvas(&scene, name);
-            auto* text = engine::ui::MakeText(&canvas->gameObject(), "txt_SceneName", name);
-            text->alignment = engine::ui::TextAnchor::MiddleCenter;
-            text->color = engine::ui::CurrentTheme().panel;
-        });
+    const std::map<std::string_view, engine::SceneManager::Builder> built = {
+        {scenes::Init, InitManager::BuildScene},
+        {scenes::SignIn, SignInManager::BuildScene},
+        {scenes::Register, RegisterManager::BuildScene},
+        // a banned player ends here; the scene does nothing more
+        {scenes::Multi_BanPage, [](engine::SceneData& scene) { engine::ui::MakeCanvas(&scene, scenes::Multi_BanPage); }},
+    };
+    for (const char* name : scenes::kBuildOrder) {
+        auto it = built.find(name);
+        engine::SceneManager::Register(name, it != built.end() ? it->second : StandIn(name));
     }
-    // a banned player ends here; the scene does nothing more
-    engine::SceneManager::Register("Multi_BanPage", [](engine::SceneData& scene) {
-        engine::ui::MakeCanvas(&scene, "Multi_BanPage");
-    });
 }
 
 }  // namespace app

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "0.Common/SceneNames.h"
 #include "TestServer.h"
 #include "dev/GameServer.h"
 #include "engine/Engine.h"
@@ -157,7 +158,7 @@ TEST_F(SignInConsole, ANewPlayerRegistersAndLaterReachesTheLobby) {
         Expect(c, "wait text SignInManager/welcomeText Tester1 20");
         EXPECT_EQ(Ask(c, "tree SignInManager/welcomeText")["tree"]["text"], "Welcome, Tester1");
         EXPECT_EQ(Ask(c, "pref get autoSignin")["value"], 1);
-        ChooseMultiplayer(c, "Multi_InitSetting");
+        ChooseMultiplayer(c, scenes::Multi_InitSetting);
         Expect(c, "quit");
         EXPECT_EQ(c.Wait(20), 0);
     }
@@ -172,7 +173,7 @@ TEST_F(SignInConsole, ANewPlayerRegistersAndLaterReachesTheLobby) {
     ReachSignIn(c);
     // signed in by itself, with the platform's token and then the session's
     Expect(c, "wait text SignInManager/welcomeText Tester1 20");
-    ChooseMultiplayer(c, "Multi_Lobby");
+    ChooseMultiplayer(c, scenes::Multi_Lobby);
     bool sawSignIn = false;
     for (const auto& r : server_->Requests()) {
         if (r.port == 7003) {

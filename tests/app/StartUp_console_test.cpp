@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "0.Common/GameSettings.h"
+#include "0.Common/SceneNames.h"
 #include "TestServer.h"
 #include "app/AppConfig.h"
 #include "support/ChildProcess.h"
@@ -71,7 +72,7 @@ TEST_F(StartUpProcess, ATestBuildStartsUpAgainstTheGivenServerAndReachesSignIn) 
         auto& p = *child;
 
         // the start-up screen and the kept objects, by the controller's names
-        EXPECT_EQ(Ask(p, "scenes")["active"], "Init");
+        EXPECT_EQ(Ask(p, "scenes")["active"], scenes::Init);
         for (const char* name : {"txt_LoadingNotice", "txt_Version", "txt_tempError", "btn_Quit"})
             EXPECT_EQ(Ask(p, std::string("find ") + name)["paths"], json({std::string("InitManager/") + name}));
         for (const char* name : {"WebDispatcher", "PopupManager", "go_ad", "go_spriteManager"})

@@ -18,6 +18,7 @@
 #include "0.Common/GameSettings.h"
 #include "0.Common/Murvale.h"
 #include "0.Common/PopupManager.h"
+#include "0.Common/SceneNames.h"
 #include "0.Common/UserData.h"
 #include "0.Common/WebDispatcher.h"
 #include "1.Menu/InitManager.h"
@@ -97,17 +98,17 @@ protected:
         settings.isTestBuild = true;
         settings.isGlobalTestBuild = false;
 
-        engine::SceneManager::Register(InitManager::kSceneName, InitManager::BuildScene);
-        engine::SceneManager::Register(SignInManager::kSceneName, SignInManager::BuildScene);
-        engine::SceneManager::Register(RegisterManager::kSceneName, RegisterManager::BuildScene);
-        for (const char* name : {"Multi_Lobby", "Multi_InitSetting", "Single"})
+        engine::SceneManager::Register(scenes::Init, InitManager::BuildScene);
+        engine::SceneManager::Register(scenes::SignIn, SignInManager::BuildScene);
+        engine::SceneManager::Register(scenes::Register, RegisterManager::BuildScene);
+        for (const char* name : {scenes::Multi_Lobby, scenes::Multi_InitSetting, scenes::Single})
             engine::SceneManager::Register(name, [name](engine::SceneData& scene) {
                 engine::GameObject::CreateIn(scene, name);
             });
         engine::SceneManager::LoadScene(0);
         engine_->Tick(0);
         engine_->Advance(2);  // the opening's dots
-        ASSERT_TRUE(Until([] { return engine::SceneManager::IsLoaded(SignInManager::kSceneName); }))
+        ASSERT_TRUE(Until([] { return engine::SceneManager::IsLoaded(scenes::SignIn); }))
             << "start-up did not end";
         engine_->Tick(0);
         signIn = engine::FindObjectOfType<SignInManager>();
@@ -136,7 +137,7 @@ protected:
 
     bool Until(const std::function<bool()>& done, double seconds = 10) { return engine_->RunUntil(done, seconds); }
     void Advance(double seconds) { engine_->Advance(seconds); }
-    bool Registering() const { return engine::SceneManager::IsLoaded(RegisterManager::kSceneName); }
+    bool Registering() const { return engine::SceneManager::IsLoaded(scenes::Register); }
     bool MultiUsable() const { return signIn->multiBtn->interactable; }
     std::string ActiveScene() const { return engine::SceneManager::GetActiveScene().name(); }
     std::string Welcome(const std::string& nickname) const {
@@ -222,11 +223,11 @@ TEST_F(GameClientTest, ANewPlayerRegistersReachesTheAvatarSetUpAndIsSignedInByHi
 
     // owning no skin part, multiplayer leads to the first avatar set-up
     signIn->multiBtn->Press();
-    for (int i = 0; i < 20 && ActiveScene() != "Multi_InitSetting"; ++i) {
+    for (int i = 0; i < 20 && ActiveScene() != scenes::Multi_InitSetting; ++i) {
         Advance(0.5);
-        Until([&] { return ActiveScene() == "Multi_InitSetting"; }, 0.2);
+        Until([&] { return ActiveScene() == scenes::Multi_InitSetting; }, 0.2);
     }
-    EXPECT_EQ(ActiveScene(), "Multi_InitSetting");
+    EXPECT_EQ(ActiveScene(), scenes::Multi_InitSetting);
     EXPECT_EQ(Count("GET", 7006, "/user/skin/" + std::to_string(id)), 1);
 
     // the next start signs in by itself and finds the named account

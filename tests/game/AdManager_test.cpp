@@ -9,6 +9,7 @@
 #include "0.Common/GameSettings.h"
 #include "0.Common/Murvale.h"
 #include "0.Common/PopupManager.h"
+#include "0.Common/SceneNames.h"
 #include "0.Common/UserData.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -36,7 +37,7 @@ protected:
         subscriptions[0] = AdManager::INTERSTITIAL_CLOSED.Subscribe([this] { events.push_back("INTERSTITIAL_CLOSED"); });
         subscriptions[1] = AdManager::REWARD_FINISH.Subscribe([this] { events.push_back("REWARD_FINISH"); });
         engine::SceneManager::Clear(true);
-        engine::SceneManager::Register("Init", [this](engine::SceneData& scene) {
+        engine::SceneManager::Register(scenes::Init, [this](engine::SceneData& scene) {
             PopupManager::Create(&scene);
             engine::GameObject::CreateIn(scene, "UserData")->AddComponent<UserData>();
             AdManager::Create(nullptr, "go_ad", isTest);
@@ -54,9 +55,9 @@ protected:
 
     // Loads the start-up scene and switches the controller on; its ads have loaded.
     AdManager* Start() {
-        engine::SceneManager::LoadScene("Init");
+        engine::SceneManager::LoadScene(scenes::Init);
         engine.Tick(0);
-        auto* go = engine::SceneManager::GetSceneByName("Init").Data()->Find("go_ad");
+        auto* go = engine::SceneManager::GetSceneByName(scenes::Init).Data()->Find("go_ad");
         if (!go) return nullptr;
         auto ref = go->SelfRef();
         go->SetActive(true);

@@ -14,6 +14,7 @@
 #include "0.Common/GameSettings.h"
 #include "0.Common/Murvale.h"
 #include "0.Common/PopupManager.h"
+#include "0.Common/SceneNames.h"
 #include "0.Common/WebDispatcher.h"
 #include "3.Multi/0Multi_Lobby/SpriteManager.h"
 #include "TestServer.h"
@@ -135,8 +136,8 @@ protected:
         settings.isGlobalTestBuild = isGlobalTest;
         for (auto* s : {&korean, &global, &development}) s->ClearRequests();
         engine::SceneManager::Clear(true);
-        engine::SceneManager::Register("Init", InitManager::BuildScene);
-        engine::SceneManager::Register("SignIn", [](engine::SceneData& scene) {
+        engine::SceneManager::Register(scenes::Init, InitManager::BuildScene);
+        engine::SceneManager::Register(scenes::SignIn, [](engine::SceneData& scene) {
             engine::GameObject::CreateIn(scene, "SignInManager");
         });
     }
@@ -151,7 +152,7 @@ protected:
         engine().Advance(2);
         return manager;
     }
-    bool SignedIn() const { return engine::SceneManager::IsLoaded("SignIn"); }
+    bool SignedIn() const { return engine::SceneManager::IsLoaded(scenes::SignIn); }
     bool Until(const std::function<bool()>& done, double seconds = 10) { return engine().RunUntil(done, seconds); }
     // Frames for a while (answers that would come, come): nothing more may happen.
     void Settle() {
@@ -247,7 +248,7 @@ TEST_F(StartUpTest, LoadsOneAfterTheOtherAndSignInWaitsForTheSpriteStore) {
     engine::Log::ClearHistory();
     std::optional<bool> readyWhenSignInLoaded;
     const auto watch = engine::SceneManager::sceneLoaded.Subscribe([&](engine::Scene scene, engine::LoadSceneMode) {
-        if (scene.name() != "SignIn") return;
+        if (scene.name() != scenes::SignIn) return;
         auto* store = SpriteManager::instance.Get();
         readyWhenSignInLoaded = store && store->isSpriteManagerReady;
     });
@@ -447,7 +448,7 @@ TEST_F(StartUpTest, AfterAnExpiredLoginStartUpRunsAgainWithOneCopyOfEverything) 
     EXPECT_EQ(popup->popupText->text,
               "연결이 만료됐습니다.\n로그인부터 다시 해주셔야 정상적으로\n게임이 진행됩니다.\n첫 화면으로 돌아갑니다.");
     engine().Advance(1.05);
-    ASSERT_TRUE(engine::SceneManager::IsLoaded("Init"));
+    ASSERT_TRUE(engine::SceneManager::IsLoaded(scenes::Init));
     EXPECT_EQ(web->lobbyWebSocket, nullptr);
     EXPECT_TRUE(held.expired()) << "dropped";
     EXPECT_TRUE(development.WaitForSocketClosed(socketId, 5));
@@ -487,7 +488,7 @@ TEST_F(StartUpTest, TheQuitButtonQuitsTheApp) {
     engine::Application::ClearQuitRequest();
     engine::SceneManager::LoadScene(0);
     engine().Tick(0);
-    auto* quit = engine::SceneManager::GetSceneByName("Init").Data()->Find("InitManager/btn_Quit");
+    auto* quit = engine::SceneManager::GetSceneByName(scenes::Init).Data()->Find("InitManager/btn_Quit");
     ASSERT_NE(quit, nullptr);
     quit->GetComponent<engine::ui::Button>()->onClick.Invoke();
     EXPECT_TRUE(engine::Application::IsQuitRequested());

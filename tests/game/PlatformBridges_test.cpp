@@ -8,6 +8,7 @@
 #include "0.Common/AndroidPlugin.h"
 #include "0.Common/CommonPlatformFunction.h"
 #include "0.Common/GameSettings.h"
+#include "0.Common/SceneNames.h"
 #include "0.Common/WebDispatcher.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
@@ -26,11 +27,11 @@ protected:
         sdk = scripted.get();
         engine::sdk::SetPlatform(std::move(scripted));
         engine::SceneManager::Clear(true);
-        engine::SceneManager::Register("Init", [](engine::SceneData& scene) {
+        engine::SceneManager::Register(scenes::Init, [](engine::SceneData& scene) {
             engine::GameObject::CreateIn(scene, "WebDispatcher")->AddComponent<WebDispatcher>();
             engine::GameObject::CreateIn(scene, "Keyboard")->AddComponent<AndroidPlugin>();
         });
-        engine::SceneManager::LoadScene("Init");
+        engine::SceneManager::LoadScene(scenes::Init);
         engine.Tick(0);
         web = WebDispatcher::Instance();
         ASSERT_NE(web, nullptr);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "0.Common/SceneNames.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 
@@ -14,7 +15,7 @@ class PopupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::SceneManager::Clear(true);
-        engine::SceneManager::Register("Init", [](engine::SceneData& scene) { PopupManager::Create(&scene); });
+        engine::SceneManager::Register(scenes::Init, [](engine::SceneData& scene) { PopupManager::Create(&scene); });
         engine::SceneManager::Register("Lobby", [](engine::SceneData& scene) {
             engine::GameObject::CreateIn(scene, "Lobby");
         });

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "0.Common/SceneNames.h"
 #include "SignInFixture.h"
 
 namespace {
@@ -16,7 +17,7 @@ protected:
     void OpenRegistration() {
         ServeAccount(Account(""));
         SignInByWindow();
-        ASSERT_TRUE(Pump([] { return engine::SceneManager::IsLoaded("Register"); }));
+        ASSERT_TRUE(Pump([] { return engine::SceneManager::IsLoaded(scenes::Register); }));
         engine.Tick(0);
         reg = engine::FindObjectOfType<RegisterManager>();
         ASSERT_NE(reg, nullptr);
@@ -29,8 +30,8 @@ protected:
 
 TEST_F(RegisterTest, OpensOverTheSignInSceneWithItsTexts) {
     OpenRegistration();
-    EXPECT_EQ(ActiveScene(), "Register");
-    EXPECT_TRUE(engine::SceneManager::IsLoaded("SignIn"));
+    EXPECT_EQ(ActiveScene(), scenes::Register);
+    EXPECT_TRUE(engine::SceneManager::IsLoaded(scenes::SignIn));
     EXPECT_EQ(reg->txt_title->text, "R0");
     EXPECT_EQ(reg->txt_placeholder->text, "R1");
     EXPECT_EQ(reg->txt_SignUp->text, "R2");
@@ -71,7 +72,7 @@ TEST_F(RegisterTest, RefusedNamesAndCancelledConfirmationsSendNothing) {
     }
     PumpAnswers();
     EXPECT_TRUE(server.Requests().empty());
-    EXPECT_TRUE(engine::SceneManager::IsLoaded("Register"));
+    EXPECT_TRUE(engine::SceneManager::IsLoaded(scenes::Register));
 }
 
 TEST_F(RegisterTest, RefusalsKeepTheSceneAndSuccessLoadsTheNamedAccount) {
@@ -95,7 +96,7 @@ TEST_F(RegisterTest, RefusalsKeepTheSceneAndSuccessLoadsTheNamedAccount) {
         if (*step.shown) {
             ASSERT_TRUE(Pump([&] { return PopupShown(); }));
             EXPECT_EQ(PopupText(), step.shown);
-            EXPECT_TRUE(engine::SceneManager::IsLoaded("Register"));
+            EXPECT_TRUE(engine::SceneManager::IsLoaded(scenes::Register));
             EXPECT_EQ(reg->nicknameIF->text(), "Tester");
         }
     }
@@ -104,8 +105,8 @@ TEST_F(RegisterTest, RefusalsKeepTheSceneAndSuccessLoadsTheNamedAccount) {
     EXPECT_EQ(sent[0].contentType, "application/json");
 
     ASSERT_TRUE(Pump([&] { return MultiUsable(); }));
-    EXPECT_FALSE(engine::SceneManager::IsLoaded("Register"));
-    EXPECT_EQ(ActiveScene(), "SignIn");
+    EXPECT_FALSE(engine::SceneManager::IsLoaded(scenes::Register));
+    EXPECT_EQ(ActiveScene(), scenes::SignIn);
     EXPECT_EQ(Count("GET", 7004, "/user/42"), 1);
     EXPECT_EQ(signIn->welcomeText->text, "Welcome Tester");
 }

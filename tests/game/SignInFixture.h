@@ -13,6 +13,7 @@
 #include "0.Common/Murvale.h"
 #include "0.Common/PopupManager.h"
 #include "0.Common/Records.h"
+#include "0.Common/SceneNames.h"
 #include "0.Common/UserData.h"
 #include "0.Common/WebDispatcher.h"
 #include "1.Menu/RegisterManager.h"
@@ -50,18 +51,18 @@ protected:
         FillTexts();
 
         engine::SceneManager::Clear(true);
-        engine::SceneManager::Register("Init", [this](engine::SceneData& scene) {
+        engine::SceneManager::Register(scenes::Init, [this](engine::SceneData& scene) {
             engine::GameObject::CreateIn(scene, "WebDispatcher")->AddComponent<WebDispatcher>();
             PopupManager::Create(&scene);
             ads = AdManager::Create(nullptr, "go_ad", true);
         });
-        engine::SceneManager::Register(SignInManager::kSceneName, SignInManager::BuildScene);
-        engine::SceneManager::Register(RegisterManager::kSceneName, RegisterManager::BuildScene);
-        for (const char* name : {"Multi_Lobby", "Multi_InitSetting", "Single"})
+        engine::SceneManager::Register(scenes::SignIn, SignInManager::BuildScene);
+        engine::SceneManager::Register(scenes::Register, RegisterManager::BuildScene);
+        for (const char* name : {scenes::Multi_Lobby, scenes::Multi_InitSetting, scenes::Single})
             engine::SceneManager::Register(name, [name](engine::SceneData& scene) {
                 engine::GameObject::CreateIn(scene, name);
             });
-        engine::SceneManager::LoadScene("Init");
+        engine::SceneManager::LoadScene(scenes::Init);
         engine.Tick(0);
         ads->gameObject().SetActive(true);
         engine.Tick(0);  // the ads start (and are kept), then load
@@ -118,7 +119,7 @@ protected:
 
     // Loads the sign-in scene afresh (the kept objects stay).
     void LoadSignIn() {
-        engine::SceneManager::LoadScene(SignInManager::kSceneName);
+        engine::SceneManager::LoadScene(scenes::SignIn);
         engine.Tick(0);
         signIn = engine::FindObjectOfType<SignInManager>();
         ASSERT_NE(signIn, nullptr);

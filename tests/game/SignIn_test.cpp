@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "0.Common/SceneNames.h"
 #include "SignInFixture.h"
 #include "engine/Text.h"
 
@@ -193,7 +194,7 @@ TEST_F(SignInTest, TheAccountDecidesBetweenDeletionNoticeRegistrationAndSignedIn
         EXPECT_EQ(engine::PlayerPrefs::GetInt(SignInManager::kAutoSigninKey), 1);
         EXPECT_EQ(signIn->afterSignin->activeSelf(), c.outcome == Deletion || c.outcome == SignedIn);
         EXPECT_EQ(signIn->deletePanel->activeSelf(), c.outcome == Deletion);
-        EXPECT_EQ(engine::SceneManager::IsLoaded("Register"), c.outcome == Registration);
+        EXPECT_EQ(engine::SceneManager::IsLoaded(scenes::Register), c.outcome == Registration);
         EXPECT_EQ(Count("GET", 7005, "/dev/version.csv"), c.outcome == SignedIn ? 1 : 0);
         EXPECT_EQ(Count("GET", 7006, "/user/expireditem/42"), c.outcome == SignedIn ? 1 : 0);
         EXPECT_EQ(MultiUsable(), c.outcome == SignedIn);
@@ -296,9 +297,9 @@ TEST_F(SignInTest, GateSendsAdPassHoldersStraightOnAndOthersThroughAnAdOrTheSkin
         int interstitials;
     };
     const Case cases[] = {
-        {"ad pass", true, 0, "[]", "Multi_Lobby", 0, 0},
-        {"global server", false, 2, "[]", "Multi_InitSetting", 1, 0},
-        {"interstitial", false, 0, kOneSkin, "Multi_Lobby", 1, 1},
+        {"ad pass", true, 0, "[]", scenes::Multi_Lobby, 0, 0},
+        {"global server", false, 2, "[]", scenes::Multi_InitSetting, 1, 0},
+        {"interstitial", false, 0, kOneSkin, scenes::Multi_Lobby, 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -358,7 +359,7 @@ TEST_F(SignInTest, WithoutAnInterstitialTheWaitLastsTenOverRandomValueSeconds) {
         EXPECT_EQ(Count("GET", 7006, "/user/skin/42"), 0) << "the player presses again";
 
         signIn->multiBtn->Press();
-        ASSERT_TRUE(Pump([&] { return ActiveScene() == "Multi_Lobby"; }));
+        ASSERT_TRUE(Pump([&] { return ActiveScene() == scenes::Multi_Lobby; }));
         EXPECT_EQ(sdk->CountCalls("ShowAd"), 0);
     }
 }
@@ -412,11 +413,11 @@ TEST_F(SignInTest, ARewardedVideoLeadsToTheSkinCheckOnlyWhenTheGateIsOpen) {
         signIn->LoadRewardAD();
         ASSERT_EQ(sdk->CountCalls("ShowAd"), 1);
         if (c.leadsOn) {
-            ASSERT_TRUE(Pump([&] { return ActiveScene() == "Multi_Lobby"; }));
+            ASSERT_TRUE(Pump([&] { return ActiveScene() == scenes::Multi_Lobby; }));
         } else {
             engine.Advance(0.5);
             PumpAnswers();
-            EXPECT_EQ(ActiveScene(), "SignIn");
+            EXPECT_EQ(ActiveScene(), scenes::SignIn);
             EXPECT_FALSE(signIn->isEarned);
         }
         EXPECT_EQ(Count("GET", 7006, "/user/skin/42"), c.leadsOn ? 1 : 0);
@@ -430,9 +431,9 @@ TEST_F(SignInTest, SkinCheckChoosesTheFirstAvatarSetUpOrTheLobby) {
         const char* scene;
     };
     const Case cases[] = {
-        {200, "[]", "Multi_InitSetting"},
-        {200, kOneSkin, "Multi_Lobby"},
-        {500, "[]", "SignIn"},
+        {200, "[]", scenes::Multi_InitSetting},
+        {200, kOneSkin, scenes::Multi_Lobby},
+        {500, "[]", scenes::SignIn},
     };
     web->urlIndex = 2;  // no advertisement in the way
     for (const auto& c : cases) {
@@ -448,7 +449,7 @@ TEST_F(SignInTest, SkinCheckChoosesTheFirstAvatarSetUpOrTheLobby) {
             // the player may press again
             server.Answer("GET", 7006, "/user/skin/42", Response{200, kOneSkin});
             signIn->multiBtn->Press();
-            ASSERT_TRUE(Pump([&] { return ActiveScene() == "Multi_Lobby"; }));
+            ASSERT_TRUE(Pump([&] { return ActiveScene() == scenes::Multi_Lobby; }));
             continue;
         }
         ASSERT_TRUE(Pump([&] { return ActiveScene() == c.scene; }));
@@ -506,8 +507,8 @@ TEST_F(SignInTest, SceneButtonsSingleForumNewsAndQuit) {
 
     signIn->SingleSelect();
     engine.Tick(0);
-    EXPECT_EQ(ActiveScene(), "Single");
-    EXPECT_FALSE(engine::SceneManager::IsLoaded("SignIn"));
+    EXPECT_EQ(ActiveScene(), scenes::Single);
+    EXPECT_FALSE(engine::SceneManager::IsLoaded(scenes::SignIn));
 }
 
 TEST(SignInVersionText, PartsAndComparison) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "0.Common/Catalogues.h"
+#include "0.Common/SceneNames.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
@@ -69,11 +70,11 @@ protected:
         for (const char* key : {"Knock", "SuperHost"}) Item::conFuncNameDic.Set(key, {key, ""});
 
         engine::SceneManager::Clear(true);
-        engine::SceneManager::Register("Init", [](engine::SceneData& scene) {
+        engine::SceneManager::Register(scenes::Init, [](engine::SceneData& scene) {
             SpriteManager::Create(engine::GameObject::CreateIn(scene, "InitManager"));
         });
-        engine::SceneManager::Register("SignIn", [](engine::SceneData& scene) {
-            engine::GameObject::CreateIn(scene, "SignIn");
+        engine::SceneManager::Register(scenes::SignIn, [](engine::SceneData& scene) {
+            engine::GameObject::CreateIn(scene, scenes::SignIn);
         });
     }
     void TearDown() override {
@@ -90,7 +91,7 @@ protected:
     SpriteManager* LoadInit() {
         engine::SceneManager::LoadScene(0);
         engine.Tick(0);
-        auto* go = engine::SceneManager::GetSceneByName("Init").Data()->Find("InitManager/SpriteManager");
+        auto* go = engine::SceneManager::GetSceneByName(scenes::Init).Data()->Find("InitManager/SpriteManager");
         return go ? go->GetComponent<SpriteManager>() : nullptr;
     }
 
@@ -136,19 +137,19 @@ TEST_F(SpriteStoreTest, CutsItsPicturesWhenSwitchedOnThenReportsReadyAndIsKept) 
     EXPECT_EQ(SpotOf(store->badges.back()), (Spot{300, 800}));
 
     // only the store is kept, not the controller it was built under
-    engine::SceneManager::LoadScene("SignIn");
+    engine::SceneManager::LoadScene(scenes::SignIn);
     engine.Tick(0);
     EXPECT_EQ(SpriteManager::instance.Get(), store);
     EXPECT_TRUE(store->isSpriteManagerReady);
     EXPECT_FALSE(initManager);
-    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "SignIn");
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), scenes::SignIn);
 }
 
 TEST_F(SpriteStoreTest, AStartUpRunAgainBringsAStoreThatTakesOver) {
     auto* first = LoadInit();
     first->gameObject().SetActive(true);
     engine.Tick(0);
-    engine::SceneManager::LoadScene("SignIn");
+    engine::SceneManager::LoadScene(scenes::SignIn);
     engine.Tick(0);
 
     Item::itemNamesDic.Clear();
@@ -163,7 +164,7 @@ TEST_F(SpriteStoreTest, AStartUpRunAgainBringsAStoreThatTakesOver) {
     ASSERT_EQ(second->consumable.size(), 1u);
     EXPECT_FALSE(second->consumable.at("ColorChange")->empty());
 
-    engine::SceneManager::LoadScene("SignIn");
+    engine::SceneManager::LoadScene(scenes::SignIn);
     engine.Tick(0);
     EXPECT_EQ(SpriteManager::instance.Get(), second);
     engine::GameObject::Destroy(&second->gameObject());

@@ -10,6 +10,7 @@
 #include "0.Common/AdManager.h"
 #include "0.Common/Murvale.h"
 #include "0.Common/PopupManager.h"
+#include "0.Common/SceneNames.h"
 #include "0.Common/WebDispatcher.h"
 #include "engine/Prefs.h"
 #include "engine/Scene.h"
@@ -39,14 +40,14 @@ protected:
         for (const char* name : {"skin", "hair", "eyes", "brows", "mouth", "clothes"}) Murvale::ETCText.Add(name);
         Murvale::commonErrorText.Add("error");
         engine::SceneManager::Clear(true);
-        engine::SceneManager::Register("Multi_Lobby", [](engine::SceneData& scene) {
+        engine::SceneManager::Register(scenes::Multi_Lobby, [](engine::SceneData& scene) {
             engine::GameObject::CreateIn(scene, "WebDispatcher")->AddComponent<WebDispatcher>();
             PopupManager::Create(&scene);
             engine::GameObject::CreateIn(scene, "UserData")->AddComponent<UserData>();
             AdManager::Create(nullptr, "go_ad", false)->gameObject().SetActive(true);
         });
-        engine::SceneManager::Register("Multi_BanPage", [](engine::SceneData& scene) {
-            engine::GameObject::CreateIn(scene, "Multi_BanPage");
+        engine::SceneManager::Register(scenes::Multi_BanPage, [](engine::SceneData& scene) {
+            engine::GameObject::CreateIn(scene, scenes::Multi_BanPage);
         });
     }
     void TearDown() override {
@@ -59,7 +60,7 @@ protected:
 
     // Loads the lobby; the holder has started and the account is set.
     UserData* Lobby() {
-        engine::SceneManager::LoadScene("Multi_Lobby");
+        engine::SceneManager::LoadScene(scenes::Multi_Lobby);
         engine.Tick(0);
         engine.Tick(0);
         WebDispatcher::Instance()->SetURL(server.BaseUrl(), true);
@@ -98,7 +99,7 @@ TEST_F(PlayerTest, TheHolderReadsTheBlockedIdsWhenItStartsAndTheNewestTakesOver)
     EXPECT_EQ(UserData::ParseBlockedUsers("7"), std::vector<std::int64_t>{7});
 
     // kept across a scene change; a holder that starts later replaces it
-    engine::SceneManager::LoadScene("Multi_BanPage");
+    engine::SceneManager::LoadScene(scenes::Multi_BanPage);
     engine.Tick(0);
     ASSERT_EQ(UserData::Instance(), first);
     auto firstRef = first->SelfRef<UserData>();
@@ -222,13 +223,13 @@ TEST_F(PlayerTest, ABannedAccountClosesBothSocketsAndEndsOnTheBanScene) {
         if (!c.banned) {
             EXPECT_TRUE(web->lobbyWebSocket && web->lobbyWebSocket->IsOpen());
             EXPECT_TRUE(web->ingameWebSocket && web->ingameWebSocket->IsOpen());
-            EXPECT_TRUE(engine::SceneManager::IsLoaded("Multi_Lobby"));
+            EXPECT_TRUE(engine::SceneManager::IsLoaded(scenes::Multi_Lobby));
             web->CloseSockets();
         } else {
             EXPECT_EQ(web->lobbyWebSocket, nullptr);
             EXPECT_EQ(web->ingameWebSocket, nullptr);
             ASSERT_EQ(engine::SceneManager::LoadedScenes().size(), 1u);
-            EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Multi_BanPage");
+            EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), scenes::Multi_BanPage);
         }
         for (const auto& s : sockets) {
             ASSERT_TRUE(server.WaitForSocketClosed(s.id, 5));

@@ -7,6 +7,7 @@
 
 #include "0.Common/GameSettings.h"
 #include "0.Common/PopupManager.h"
+#include "0.Common/SceneNames.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -33,7 +34,7 @@ protected:
         NetTest::SetUp();
         engine::Log::ClearHistory();
         engine::SceneManager::Clear(true);
-        engine::SceneManager::Register("Init", [](engine::SceneData& scene) {
+        engine::SceneManager::Register(scenes::Init, [](engine::SceneData& scene) {
             engine::GameObject::CreateIn(scene, "WebDispatcher")->AddComponent<WebDispatcher>();
             PopupManager::Create(&scene);
         });
@@ -154,7 +155,7 @@ TEST_F(DispatcherTest, ExpiredLoginShowsTheNoticeThenRestartsFromTheFirstSceneOn
     engine.Advance(0.9);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Lobby");
     engine.Advance(0.2);
-    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Init");
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), scenes::Init);
     engine.Tick(0);  // the copies of the reloaded scene are gone by the end of its first frame
 
     // the first dispatcher and message box stay, sockets and server choice untouched

@@ -202,7 +202,6 @@ public:
     // Account statuses of a ban: until BenEndDt, and without a shown date.
     static constexpr int kBannedUntilStatus = 2;
     static constexpr int kBannedStatus = 9;
-    static constexpr const char* kBanSceneName = "Multi_BanPage";
 
     // GET ":7004/user/" + userId; a 200 body reads as AccountInfo (simple reader).
     static engine::Task<net::HttpResult> GetAccountData(std::int64_t userId);

@@ -8,6 +8,7 @@
 #include "0.Common/JsonHelper.h"
 #include "0.Common/Murvale.h"
 #include "0.Common/PopupManager.h"
+#include "0.Common/SceneNames.h"
 #include "0.Common/UserData.h"
 #include "0.Common/WebDispatcher.h"
 #include "engine/Log.h"
@@ -80,7 +81,7 @@ bool Murvale::IsBan() {
     }
     // closed before they are dropped, so the server sees the player leave
     if (auto* web = WebDispatcher::Instance()) web->CloseSockets();
-    engine::SceneManager::LoadScene(kBanSceneName, engine::LoadSceneMode::Single);
+    engine::SceneManager::LoadScene(scenes::Multi_BanPage, engine::LoadSceneMode::Single);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "0.Common/JsonHelper.h"
 #include "0.Common/Murvale.h"
 #include "0.Common/PopupManager.h"
+#include "0.Common/SceneNames.h"
 #include "0.Common/WebDispatcher.h"
 #include "3.Multi/0Multi_Lobby/SpriteManager.h"
 #include "engine/Application.h"
@@ -396,7 +397,7 @@ engine::Task<void> InitManager::WaitForSprites() {
     do {
         co_await engine::NextFrame();
     } while (!ready());
-    engine::SceneManager::LoadScene(kNextScene, engine::LoadSceneMode::Single);
+    engine::SceneManager::LoadScene(scenes::SignIn, engine::LoadSceneMode::Single);
 }
 
 void InitManager::QuitApp() { engine::Application::Quit(); }

@@ -19,8 +19,6 @@
 
 class InitManager : public engine::Component {
 public:
-    static constexpr const char* kSceneName = "Init";
-    static constexpr const char* kNextScene = "SignIn";
     static constexpr std::string_view kRegionKey = "countryCode";
 
     static const std::string_view kSetupFailureText;

@@ -4,6 +4,7 @@
 
 #include "0.Common/Murvale.h"
 #include "0.Common/PopupManager.h"
+#include "0.Common/SceneNames.h"
 #include "0.Common/UserData.h"
 #include "0.Common/WebDispatcher.h"
 #include "1.Menu/SignInManager.h"
@@ -93,7 +94,7 @@ engine::Task<void> RegisterManager::Register(std::string nickname) {
     auto answer = co_await web->PostJson(":7004/user/" + std::to_string(userId), json::WriteSimple(body));
     posting_ = false;
     if (answer.status == 200) {
-        engine::SceneManager::UnloadSceneAsync(kSceneName);
+        engine::SceneManager::UnloadSceneAsync(scenes::Register);
         if (auto* signIn = engine::FindObjectOfType<SignInManager>())
             signIn->LoadAccount(userId);
         else

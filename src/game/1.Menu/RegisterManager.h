@@ -15,8 +15,6 @@
 
 class RegisterManager : public engine::Component {
 public:
-    static constexpr const char* kSceneName = "Register";
-
     engine::Ref<engine::ui::InputField> nicknameIF;
     engine::Ref<engine::ui::Text> txt_title;
     engine::Ref<engine::ui::Text> txt_placeholder;

@@ -10,6 +10,7 @@
 #include "0.Common/GameSettings.h"
 #include "0.Common/Murvale.h"
 #include "0.Common/PopupManager.h"
+#include "0.Common/SceneNames.h"
 #include "0.Common/UserData.h"
 #include "0.Common/WebDispatcher.h"
 #include "engine/Application.h"
@@ -35,10 +36,6 @@ const std::string_view SignInManager::kRegionChangedText = "변경에 성공했�
 
 namespace {
 
-constexpr const char* kRegisterScene = "Register";
-constexpr const char* kLobbyScene = "Multi_Lobby";
-constexpr const char* kInitSettingScene = "Multi_InitSetting";
-constexpr const char* kSingleScene = "Single";
 constexpr int kGlobalServerIndex = 2;
 constexpr int kTapsToRegionSwitch = 10;
 
@@ -245,8 +242,8 @@ engine::Task<void> SignInManager::AccountLoad(int64_t userId) {
         co_return;
     }
     if (account.NickName.empty()) {
-        if (!engine::SceneManager::IsLoaded(kRegisterScene))
-            engine::SceneManager::LoadScene(kRegisterScene, engine::LoadSceneMode::Additive);
+        if (!engine::SceneManager::IsLoaded(scenes::Register))
+            engine::SceneManager::LoadScene(scenes::Register, engine::LoadSceneMode::Additive);
         co_return;
     }
     SetActive(afterSignin, true);
@@ -372,7 +369,7 @@ void SignInManager::MultiSelect() {
             return;
         }
         if (Murvale::IsAdPass()) {
-            engine::SceneManager::LoadScene(kLobbyScene);
+            engine::SceneManager::LoadScene(scenes::Multi_Lobby);
             return;
         }
         if (auto* web = WebDispatcher::Instance(); web && web->urlIndex == kGlobalServerIndex) {
@@ -416,12 +413,12 @@ engine::Task<void> SignInManager::SkinCheck() {
         Show("Skin\n" + Murvale::commonErrorText[1]);
         co_return;
     }
-    engine::SceneManager::LoadScene(engine::Trim(answer.body) == "[]" ? kInitSettingScene : kLobbyScene);
+    engine::SceneManager::LoadScene(engine::Trim(answer.body) == "[]" ? scenes::Multi_InitSetting : scenes::Multi_Lobby);
 }
 
 // ---- the other buttons -------------------------------------------------------------------
 
-void SignInManager::SingleSelect() { engine::SceneManager::LoadScene(kSingleScene); }
+void SignInManager::SingleSelect() { engine::SceneManager::LoadScene(scenes::Single); }
 
 void SignInManager::LoadRewardAD() {
     if (auto* ads = AdManager::Instance()) ads->ShowRewarded(false);

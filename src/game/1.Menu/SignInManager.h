@@ -25,7 +25,6 @@
 
 class SignInManager : public engine::Component {
 public:
-    static constexpr const char* kSceneName = "SignIn";
     static constexpr std::string_view kAutoSigninKey = "autoSignin";
     static constexpr std::string_view kRegionKey = "countryCode";
     // The server sign-in is sent this many times at most, this far apart.
