@@ -228,6 +228,55 @@ TEST_F(WindowInputTest, ResizingRescalesTheCanvas) {
     EXPECT_EQ(topClicks, 1);
 }
 
+SDL_Event Wheel(int x, int y, float notches, bool flipped = false) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.mouseX = x;
+    e.wheel.mouseY = y;
+    e.wheel.preciseY = notches;
+    e.wheel.y = static_cast<Sint32>(notches);
+    e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+    return e;
+}
+
+TEST_F(WindowInputTest, TheWheelAndAFlungDragScrollAList) {
+    // window pixels 100 .. 400 x 250 .. 450, rows 50 pixels high
+    auto* list = MakeList(root, "List", Px(100, 250, 300, 200), [](GameObject* parent) {
+        return &MakeText(parent, "line", "", 0, Place::Centered({600, 100}))->gameObject();
+    });
+    std::vector<std::string> keys;
+    for (int i = 0; i < 40; ++i) keys.push_back(std::to_string(i));
+    list->Refresh(keys, [](GameObject& row, std::size_t i) { row.GetComponent<Text>()->text = std::to_string(i); });
+    Frame();
+    auto* content = list->content.Get();
+    const float notch = list->scroll->scrollSensitivity * 2;  // screen pixels in layout units
+
+    Push(Wheel(250, 350, -1));  // towards the user: further down
+    Frame();
+    EXPECT_FLOAT_EQ(content->anchoredPosition.y, notch);
+    Push(Wheel(250, 350, 1, true));  // a flipped wheel reports the other sign
+    Frame();
+    EXPECT_FLOAT_EQ(content->anchoredPosition.y, 2 * notch);
+    Push(Wheel(250, 150, -1));  // over the button above the list
+    Frame();
+    EXPECT_FLOAT_EQ(content->anchoredPosition.y, 2 * notch);
+
+    // a quick drag up goes on after the release
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 250, 440));
+    engine.Tick(1.0 / 60);
+    for (int y = 420; y >= 260; y -= 20) {
+        Push(Mouse(SDL_MOUSEMOTION, 250, y));
+        engine.Tick(1.0 / 60);
+    }
+    Push(Mouse(SDL_MOUSEBUTTONUP, 250, 260));
+    engine.Tick(1.0 / 60);
+    const float released = content->anchoredPosition.y;
+    EXPECT_GT(released, 2 * notch + 300);
+    engine.Advance(1);
+    EXPECT_GT(content->anchoredPosition.y, released + 200);
+    EXPECT_EQ(topClicks + bottomClicks, 0);
+}
+
 TEST_F(WindowInputTest, WindowScreenshotIsTheFrame) {
     const auto file = (dir / "window.png").string();
     ASSERT_TRUE(backend.Screenshot(file));

@@ -137,6 +137,15 @@ void EventSystem::PointerDown(float x, float y) {
     s.rawPress = RefTo(hit);
     s.press = RefTo(PressOn(hit, data));
     s.drag = RefTo(HandlerObjectFrom<DragHandler>(hit));
+    Send<InitializePotentialDragHandler>(s.drag.Get(), [&](auto& h) { h.OnInitializePotentialDrag(data); });
+}
+
+void EventSystem::Scroll(float x, float y, Vector2 delta) {
+    GameObject* hit = RaycastAt(x, y);
+    auto data = DataAt({x, y}, hit);
+    data.scrollDelta = delta;
+    UpdateHover(hit, data);
+    Send<ScrollHandler>(HandlerObjectFrom<ScrollHandler>(hit), [&](auto& h) { h.OnScroll(data); });
 }
 
 void EventSystem::PointerMove(float x, float y) {

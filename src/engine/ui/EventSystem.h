@@ -30,6 +30,8 @@ public:
     static void PointerDown(float x, float y);
     static void PointerUp(float x, float y);
     static void PointerMove(float x, float y);
+    // A mouse wheel turned over the point (notches, y > 0 away from the user).
+    static void Scroll(float x, float y, Vector2 delta);
     // Down and up at one point; the object whose click handler ran, or null.
     static GameObject* Tap(float x, float y);
     // The topmost raycast target at the point, or null.

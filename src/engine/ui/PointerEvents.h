@@ -16,6 +16,7 @@ struct PointerEventData {
     GameObject* pointerPress = nullptr;           // the object that took the down
     bool dragging = false;
     int clickCount = 0;
+    Vector2 scrollDelta;  // wheel notches: y > 0 away from the user, x > 0 to the right
 };
 
 class PointerDownHandler {
@@ -57,6 +58,17 @@ class EndDragHandler {
 public:
     virtual ~EndDragHandler() = default;
     virtual void OnEndDrag(PointerEventData& data) = 0;
+};
+// Told at a press, before any drag starts (a scroll rect stops gliding).
+class InitializePotentialDragHandler {
+public:
+    virtual ~InitializePotentialDragHandler() = default;
+    virtual void OnInitializePotentialDrag(PointerEventData& data) = 0;
+};
+class ScrollHandler {
+public:
+    virtual ~ScrollHandler() = default;
+    virtual void OnScroll(PointerEventData& data) = 0;
 };
 class SelectHandler {
 public:

@@ -87,6 +87,13 @@ struct Backend::Impl {
                 if (e.motion.which != SDL_TOUCH_MOUSEID)
                     input.PointerMove(detail::InputRouter::kMouse, e.motion.x * pointerScaleX, e.motion.y * pointerScaleY);
                 break;
+            case SDL_MOUSEWHEEL:
+                if (e.wheel.which != SDL_TOUCH_MOUSEID) {
+                    const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                    input.Wheel(e.wheel.mouseX * pointerScaleX, e.wheel.mouseY * pointerScaleY, flip * e.wheel.preciseX,
+                                flip * e.wheel.preciseY);
+                }
+                break;
             case SDL_FINGERDOWN: input.PointerDown(e.tfinger.fingerId, e.tfinger.x * fw, e.tfinger.y * fh); break;
             case SDL_FINGERMOTION: input.PointerMove(e.tfinger.fingerId, e.tfinger.x * fw, e.tfinger.y * fh); break;
             case SDL_FINGERUP: input.PointerUp(e.tfinger.fingerId, e.tfinger.x * fw, e.tfinger.y * fh); break;

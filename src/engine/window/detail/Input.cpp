@@ -30,6 +30,12 @@ void InputRouter::PointerUp(std::int64_t pointer, float x, float y) {
     ui::EventSystem::PointerUp(x, UpY(y));
 }
 
+void InputRouter::Wheel(float x, float y, float dx, float dy) {
+    if (dx == 0 && dy == 0) return;
+    Flush();
+    ui::EventSystem::Scroll(x, UpY(y), {dx, dy});
+}
+
 void InputRouter::Flush() {
     if (!pendingMove_) return;
     const Move m = *pendingMove_;

@@ -17,7 +17,9 @@ public:
     void PointerDown(std::int64_t pointer, float x, float y);
     void PointerMove(std::int64_t pointer, float x, float y);
     void PointerUp(std::int64_t pointer, float x, float y);
-    // Moves are merged until the next press, release or Flush.
+    // A wheel turned over a point: notches, y > 0 away from the user.
+    void Wheel(float x, float y, float dx, float dy);
+    // Moves are merged until the next press, release, wheel or Flush.
     void Flush();
 
     // The input method's text being composed ("" ends the composition).
