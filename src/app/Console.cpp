@@ -283,6 +283,35 @@ std::string Console::Execute(std::string_view line) {
                 answer = Ok();
                 answer["hit"] = hit ? json(hit->Path()) : json(nullptr);
             }
+        } else if (command == "drag") {
+            // a press at the first point, moves along the path, the release at the last
+            std::vector<float> coords;
+            bool bad = false;
+            while (auto token = NextToken(rest)) {
+                auto n = ParseNumber(*token);
+                if (!n) {
+                    bad = true;
+                    break;
+                }
+                coords.push_back(static_cast<float>(*n));
+            }
+            if (bad || coords.size() < 4 || coords.size() % 2 != 0) {
+                answer = Fail("drag takes two points or more: X1 Y1 X2 Y2 ...");
+            } else {
+                using engine::ui::EventSystem;
+                auto* hit = EventSystem::RaycastAt(coords[0], coords[1]);
+                EventSystem::PointerDown(coords[0], coords[1]);
+                constexpr int kStepsPerSegment = 8;
+                for (std::size_t i = 2; i + 1 < coords.size(); i += 2)
+                    for (int step = 1; step <= kStepsPerSegment; ++step) {
+                        const float t = static_cast<float>(step) / kStepsPerSegment;
+                        EventSystem::PointerMove(coords[i - 2] + (coords[i] - coords[i - 2]) * t,
+                                                 coords[i - 1] + (coords[i + 1] - coords[i - 1]) * t);
+                    }
+                EventSystem::PointerUp(coords[coords.size() - 2], coords.back());
+                answer = Ok();
+                answer["hit"] = hit ? json(hit->Path()) : json(nullptr);
+            }
         } else if (command == "wait") {
             auto what = NextToken(rest).value_or("");
             std::string args(TrimView(rest));

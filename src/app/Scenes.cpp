@@ -7,6 +7,7 @@
 #include "1.Menu/InitManager.h"
 #include "1.Menu/RegisterManager.h"
 #include "1.Menu/SignInManager.h"
+#include "2.Single/SingleManager.h"
 #include "engine/Scene.h"
 #include "engine/ui/Builders.h"
 
@@ -32,6 +33,8 @@ void RegisterGameScenes() {
         {scenes::Init, InitManager::BuildScene},
         {scenes::SignIn, SignInManager::BuildScene},
         {scenes::Register, RegisterManager::BuildScene},
+        {scenes::Single, SingleManager::BuildScene},
+        {scenes::HowToPlay, SingleManager::BuildHowToPlay},
         // a banned player ends here; the scene does nothing more
         {scenes::Multi_BanPage, [](engine::SceneData& scene) { engine::ui::MakeCanvas(&scene, scenes::Multi_BanPage); }},
     };

@@ -482,6 +482,7 @@ void GameServer::Install(TestServer& server) {
         const char* file;
     };
     for (const WorldRoute& w : {WorldRoute{kContentPort, "/language", "language.json"},
+                                WorldRoute{kContentPort, "/roompresents", "roompresents.json"},
                                 WorldRoute{kShopPort, "/skins", "skins.json"},
                                 WorldRoute{kShopPort, "/items", "items.json"}}) {
         std::string file = w.file;

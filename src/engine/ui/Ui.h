@@ -2,6 +2,7 @@
 // The whole UI layer in one include.
 #include "engine/ui/Builders.h"
 #include "engine/ui/Describe.h"
+#include "engine/ui/DragArea.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Geometry.h"
 #include "engine/ui/Graphic.h"
@@ -11,5 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Stroke.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TreePicture.h"
 #include "engine/ui/UiEvent.h"

@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/TreePicture.h"
 #include "engine/window/MixerAudio.h"
 #include "engine/window/detail/Fonts.h"
 #include "engine/window/detail/Input.h"
@@ -259,6 +260,7 @@ void Backend::Begin() {
     d.before = Engine::beforeUpdate.Subscribe([this] { PumpEvents(); });
     d.late = Engine::lateUpdate.Subscribe([this] { Present(); });
     d.shutdown = Engine::shutdown.Subscribe([this] { Stop(); });
+    ui::SetPictureSource([this] { return Capture(); });
     g_running = this;
 }
 
@@ -268,6 +270,7 @@ void Backend::Stop() {
     Engine::lateUpdate.Unsubscribe(d.late);
     Engine::shutdown.Unsubscribe(d.shutdown);
     d.before = d.late = d.shutdown = 0;
+    if (g_running == this) ui::SetPictureSource(nullptr);
     d.ui.reset();
     if (d.fonts) {
         ui::SetTextMeasurer(nullptr);

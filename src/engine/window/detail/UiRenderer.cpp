@@ -392,6 +392,40 @@ struct UiRenderer::Impl {
         if (color.a <= 0) return;
         if (auto* image = dynamic_cast<const Image*>(&g)) return DrawImage(*image, *rt, color);
         if (auto* raw = dynamic_cast<const RawImage*>(&g)) return DrawRaw(*raw, *rt, color);
+        if (auto* stroke = dynamic_cast<const Stroke*>(&g)) return DrawStroke(*stroke, *rt, color);
+    }
+
+    // A round disc at every point and a band between neighbours, so a
+    // stroke stays whole however far apart its points are.
+    void DrawStroke(const Stroke& stroke, const RectTransform& rt, const Color& color) {
+        if (stroke.points.empty() || stroke.width <= 0) return;
+        const Affine world = rt.worldTransform();
+        const float r = stroke.width / 2 * std::abs(world.scale.y);
+        const SDL_Color c = ToSdl(color);
+        const float screenH = static_cast<float>(Screen::height);
+        auto toSdl = [&](Vector2 local) {
+            const Vector2 p = world.Apply(local);
+            return SDL_FPoint{p.x, screenH - p.y};
+        };
+        SDL_FPoint prev = toSdl(stroke.points.front());
+        for (std::size_t i = 0; i < stroke.points.size(); ++i) {
+            const SDL_FPoint p = toSdl(stroke.points[i]);
+            if (i > 0) {
+                const float dx = p.x - prev.x, dy = p.y - prev.y;
+                const float len = std::sqrt(dx * dx + dy * dy);
+                if (len > r) {
+                    const float nx = -dy / len * r, ny = dx / len * r;
+                    SDL_Vertex v[4];
+                    const SDL_FPoint corners[4] = {
+                        {prev.x + nx, prev.y + ny}, {p.x + nx, p.y + ny}, {p.x - nx, p.y - ny}, {prev.x - nx, prev.y - ny}};
+                    for (int k = 0; k < 4; ++k) v[k] = SDL_Vertex{corners[k], c, {0, 0}};
+                    const int idx[6] = {0, 1, 2, 0, 2, 3};
+                    SDL_RenderGeometry(renderer, nullptr, v, 4, idx, 6);
+                }
+            }
+            FillRounded(p.x - r, p.y - r, p.x + r, p.y + r, r, c);
+            prev = p;
+        }
     }
 
     void DrawImage(const Image& img, const RectTransform& rt, const Color& color) {
