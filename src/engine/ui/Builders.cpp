@@ -9,6 +9,41 @@ void DestroyChildren(GameObject* parent) {
     for (auto& child : parent->children()) GameObject::Destroy(child.get());
 }
 
+GameObject* NameChild(GameObject* parent, std::string_view path, const Name& name) {
+    GameObject* child = parent ? parent->Find(path) : nullptr;
+    if (!child) {
+        Log::Error("no child '" + std::string(path) + "' to name '" + name.str() + "'");
+        return nullptr;
+    }
+    child->SetName(name.str());
+    return name.Bind(child);
+}
+
+LabelStyle LabelStyle::Sized(int size) const {
+    LabelStyle s = *this;
+    s.fontSize = size;
+    return s;
+}
+
+LabelStyle LabelStyle::Colored(Color value) const {
+    LabelStyle s = *this;
+    s.color = value;
+    return s;
+}
+
+LabelStyle LabelStyle::Aligned(TextAnchor value) const {
+    LabelStyle s = *this;
+    s.alignment = value;
+    return s;
+}
+
+void LabelStyle::ApplyTo(Text& text) const {
+    text.fontSize = fontSize;
+    text.color = color;
+    text.alignment = alignment;
+    text.fontStyle = fontStyle;
+}
+
 Theme& CurrentTheme() {
     static Theme theme;
     return theme;
@@ -66,57 +101,58 @@ void Place::ApplyTo(RectTransform& rect) const {
 
 // ---- builders -----------------------------------------------------------------
 
-Canvas* MakeCanvas(SceneData* scene, std::string name, Vector2 referenceResolution, float matchWidthOrHeight,
+Canvas* MakeCanvas(SceneData* scene, Name name, Vector2 referenceResolution, float matchWidthOrHeight,
                    int sortingOrder) {
-    GameObject* go = scene ? GameObject::CreateIn(*scene, std::move(name)) : GameObject::Create(std::move(name));
+    GameObject* go = scene ? GameObject::CreateIn(*scene, name.str()) : GameObject::Create(name.str());
     go->AddComponent<RectTransform>();
     auto* canvas = go->AddComponent<Canvas>();
     canvas->referenceResolution = referenceResolution;
     canvas->matchWidthOrHeight = matchWidthOrHeight;
     canvas->sortingOrder = sortingOrder;
-    return canvas;
+    return name.Bind(canvas);
 }
 
-RectTransform* MakeRect(GameObject* parent, std::string name, const Place& place) {
-    GameObject* go = GameObject::Create(std::move(name), parent);
+RectTransform* MakeRect(GameObject* parent, Name name, const Place& place) {
+    GameObject* go = GameObject::Create(name.str(), parent);
     auto* rect = go->AddComponent<RectTransform>();
     place.ApplyTo(*rect);
-    return rect;
+    return name.Bind(rect);
 }
 
-Image* MakePanel(GameObject* parent, std::string name, const Place& place) {
-    auto* image = MakeImage(parent, std::move(name), nullptr, place, CurrentTheme().panel);
+Image* MakePanel(GameObject* parent, Name name, const Place& place) {
+    auto* image = MakeImage(parent, name.str(), nullptr, place, CurrentTheme().panel);
     image->cornerRadius = CurrentTheme().panelCornerRadius;
-    return image;
+    return name.Bind(image);
 }
 
-Text* MakeText(GameObject* parent, std::string name, std::string text, int fontSize, const Place& place) {
-    auto* rect = MakeRect(parent, std::move(name), place);
+Text* MakeLabel(GameObject* parent, Name name, const LabelStyle& style, const Place& place, std::string text) {
+    auto* rect = MakeRect(parent, name.str(), place);
     auto* label = rect->gameObject().AddComponent<Text>();
     label->text = std::move(text);
-    label->fontSize = fontSize > 0 ? fontSize : CurrentTheme().bodySize;
-    label->color = CurrentTheme().text;
-    label->alignment = TextAnchor::MiddleLeft;
+    style.ApplyTo(*label);
     label->raycastTarget = false;
-    return label;
+    return name.Bind(label);
 }
 
-Button* MakeButton(GameObject* parent, std::string name, std::string label, const Place& place) {
+Text* MakeText(GameObject* parent, Name name, std::string text, int fontSize, const Place& place) {
+    const LabelStyle& body = CurrentTheme().body;
+    return MakeLabel(parent, std::move(name), fontSize > 0 ? body.Sized(fontSize) : body, place, std::move(text));
+}
+
+Button* MakeButton(GameObject* parent, Name name, std::string label, const Place& place) {
     const Theme& theme = CurrentTheme();
-    auto* image = MakeImage(parent, std::move(name), nullptr, place, theme.button);
+    auto* image = MakeImage(parent, name.str(), nullptr, place, theme.button);
     image->cornerRadius = theme.buttonCornerRadius;
     GameObject* go = &image->gameObject();
     auto* button = go->AddComponent<Button>();
     button->targetGraphic = RefOf<Graphic>(image);
-    auto* text = MakeText(go, "Text", std::move(label), theme.buttonTextSize, Place::Fill(8, 4, 8, 4));
-    text->alignment = TextAnchor::MiddleCenter;
-    text->color = theme.textOnButton;
-    return button;
+    MakeLabel(go, "Text", theme.buttonLabel, Place::Fill(8, 4, 8, 4), std::move(label));
+    return name.Bind(button);
 }
 
-Toggle* MakeToggle(GameObject* parent, std::string name, std::string label, const Place& place, ToggleGroup* group) {
+Toggle* MakeToggle(GameObject* parent, Name name, std::string label, const Place& place, ToggleGroup* group) {
     const Theme& theme = CurrentTheme();
-    auto* rect = MakeRect(parent, std::move(name), place);
+    auto* rect = MakeRect(parent, name.str(), place);
     GameObject* go = &rect->gameObject();
     auto* toggle = go->AddComponent<Toggle>();
     float box = theme.toggleBoxSize;
@@ -125,49 +161,49 @@ Toggle* MakeToggle(GameObject* parent, std::string name, std::string label, cons
     auto* check = MakeImage(&background->gameObject(), "Checkmark", nullptr, Place::Fill(box / 6, box / 6, box / 6, box / 6),
                             theme.checkmark);
     check->raycastTarget = false;
-    MakeText(go, "Label", std::move(label), theme.bodySize, Place::Fill(box + 16, 0, 0, 0));
+    MakeLabel(go, "Label", theme.body, Place::Fill(box + 16, 0, 0, 0), std::move(label));
     toggle->targetGraphic = RefOf<Graphic>(background);
     toggle->graphic = RefOf<Graphic>(check);
     toggle->SetIsOnWithoutNotify(false);
     check->SetEnabled(false);
     if (group) toggle->SetGroup(group);
-    return toggle;
+    return name.Bind(toggle);
 }
 
-InputField* MakeInput(GameObject* parent, std::string name, std::string placeholder, const Place& place) {
+InputField* MakeInput(GameObject* parent, Name name, std::string placeholder, const Place& place) {
     const Theme& theme = CurrentTheme();
-    auto* image = MakeImage(parent, std::move(name), nullptr, place, theme.input);
+    auto* image = MakeImage(parent, name.str(), nullptr, place, theme.input);
     image->cornerRadius = theme.buttonCornerRadius;
     GameObject* go = &image->gameObject();
     auto* field = go->AddComponent<InputField>();
     field->targetGraphic = RefOf<Graphic>(image);
-    auto* hint = MakeText(go, "Placeholder", std::move(placeholder), theme.bodySize, Place::Fill(20, 6, 20, 6));
-    hint->color = theme.placeholder;
-    auto* text = MakeText(go, "Text", "", theme.bodySize, Place::Fill(20, 6, 20, 6));
+    auto* hint = MakeLabel(go, "Placeholder", theme.body.Colored(theme.placeholder), Place::Fill(20, 6, 20, 6),
+                           std::move(placeholder));
+    auto* text = MakeLabel(go, "Text", theme.body, Place::Fill(20, 6, 20, 6));
     text->richText = false;
     field->placeholder = RefOf(hint);
     field->textComponent = RefOf(text);
     field->Refresh();
-    return field;
+    return name.Bind(field);
 }
 
-Image* MakeImage(GameObject* parent, std::string name, SpriteRef sprite, const Place& place, Color color) {
-    auto* rect = MakeRect(parent, std::move(name), place);
+Image* MakeImage(GameObject* parent, Name name, SpriteRef sprite, const Place& place, Color color) {
+    auto* rect = MakeRect(parent, name.str(), place);
     auto* image = rect->gameObject().AddComponent<Image>();
     image->sprite = std::move(sprite);
     image->color = color;
-    return image;
+    return name.Bind(image);
 }
 
-RawImage* MakeRawImage(GameObject* parent, std::string name, std::shared_ptr<RenderTarget> texture, const Place& place) {
-    auto* rect = MakeRect(parent, std::move(name), place);
+RawImage* MakeRawImage(GameObject* parent, Name name, std::shared_ptr<RenderTarget> texture, const Place& place) {
+    auto* rect = MakeRect(parent, name.str(), place);
     auto* raw = rect->gameObject().AddComponent<RawImage>();
     raw->texture = std::move(texture);
-    return raw;
+    return name.Bind(raw);
 }
 
-ScrollRect* MakeScroll(GameObject* parent, std::string name, const Place& place, bool vertical) {
-    auto* rect = MakeRect(parent, std::move(name), place);
+ScrollRect* MakeScroll(GameObject* parent, Name name, const Place& place, bool vertical) {
+    auto* rect = MakeRect(parent, name.str(), place);
     GameObject* go = &rect->gameObject();
     go->AddComponent<Image>()->color = CurrentTheme().scrollBackground;
     auto* scroll = go->AddComponent<ScrollRect>();
@@ -184,7 +220,55 @@ ScrollRect* MakeScroll(GameObject* parent, std::string name, const Place& place,
     scroll->viewport = RefOf(view->rectTransform());
     scroll->vertical = vertical;
     scroll->horizontal = !vertical;
-    return scroll;
+    return name.Bind(scroll);
+}
+
+// ---- stacks -------------------------------------------------------------------
+
+namespace {
+
+template <class Group>
+Group* Stack(GameObject* object, float spacing, Padding padding, TextAnchor alignment) {
+    if (!object) return nullptr;
+    auto* group = object->AddComponent<Group>();
+    group->spacing = spacing;
+    group->padding = padding;
+    group->childAlignment = alignment;
+    // children keep the sizes they were made with
+    group->childControlWidth = group->childControlHeight = false;
+    group->childForceExpandWidth = group->childForceExpandHeight = false;
+    return group;
+}
+
+}  // namespace
+
+VerticalLayoutGroup* StackColumn(GameObject* object, float spacing, Padding padding, TextAnchor alignment) {
+    return Stack<VerticalLayoutGroup>(object, spacing, padding, alignment);
+}
+
+HorizontalLayoutGroup* StackRow(GameObject* object, float spacing, Padding padding, TextAnchor alignment) {
+    return Stack<HorizontalLayoutGroup>(object, spacing, padding, alignment);
+}
+
+RectTransform* MakeColumn(GameObject* parent, Name name, const Place& place, float spacing, Padding padding,
+                          TextAnchor alignment) {
+    auto* rect = MakeRect(parent, name.str(), place);
+    StackColumn(&rect->gameObject(), spacing, padding, alignment);
+    return name.Bind(rect);
+}
+
+RectTransform* MakeRow(GameObject* parent, Name name, const Place& place, float spacing, Padding padding,
+                       TextAnchor alignment) {
+    auto* rect = MakeRect(parent, name.str(), place);
+    StackRow(&rect->gameObject(), spacing, padding, alignment);
+    return name.Bind(rect);
+}
+
+void KeepOutOfStack(GameObject* child) {
+    if (!child) return;
+    auto* element = child->GetComponent<LayoutElement>();
+    if (!element) element = child->AddComponent<LayoutElement>();
+    element->ignoreLayout = true;
 }
 
 }  // namespace engine::ui

@@ -208,9 +208,9 @@ std::size_t ListView::pooledCount() const {
 
 namespace {
 
-ListView* MakeRows(GameObject* parent, std::string name, const engine::ui::Place& place, Template rowTemplate,
+ListView* MakeRows(GameObject* parent, const Name& name, const engine::ui::Place& place, Template rowTemplate,
                    float spacing, bool log) {
-    auto* scroll = MakeScroll(parent, std::move(name), place, true);
+    auto* scroll = MakeScroll(parent, name.str(), place, true);
     auto* content = scroll->content.Get();
     content->gameObject().SetName("rows");
     if (log) {
@@ -228,19 +228,19 @@ ListView* MakeRows(GameObject* parent, std::string name, const engine::ui::Place
     list->content = RefOf(content);
     list->logMode = log;
     list->SetTemplate(std::move(rowTemplate));
-    return list;
+    return name.Bind(list);
 }
 
 }  // namespace
 
-ListView* MakeList(GameObject* parent, std::string name, const engine::ui::Place& place, Template rowTemplate,
+ListView* MakeList(GameObject* parent, Name name, const engine::ui::Place& place, Template rowTemplate,
                    float spacing) {
-    return MakeRows(parent, std::move(name), place, std::move(rowTemplate), spacing, false);
+    return MakeRows(parent, name, place, std::move(rowTemplate), spacing, false);
 }
 
-ListView* MakeLog(GameObject* parent, std::string name, const engine::ui::Place& place, Template lineTemplate,
+ListView* MakeLog(GameObject* parent, Name name, const engine::ui::Place& place, Template lineTemplate,
                   std::size_t lineLimit, std::size_t dropCount, float spacing) {
-    auto* list = MakeRows(parent, std::move(name), place, std::move(lineTemplate), spacing, true);
+    auto* list = MakeRows(parent, name, place, std::move(lineTemplate), spacing, true);
     list->SetLineLimit(lineLimit, dropCount);
     return list;
 }

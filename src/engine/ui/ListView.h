@@ -97,11 +97,11 @@ private:
 
 // A vertical list: a scroll view whose content "rows" stacks the rows from
 // the top with `spacing` between them.
-ListView* MakeList(GameObject* parent, std::string name, const Place& place, Template rowTemplate,
+ListView* MakeList(GameObject* parent, Name name, const Place& place, Template rowTemplate,
                    float spacing = 0);
 // A log: as a list, but stacked from the bottom, newest line last, at most
 // `lineLimit` lines (0: no limit), the `dropCount` oldest dropped past it.
-ListView* MakeLog(GameObject* parent, std::string name, const Place& place, Template lineTemplate,
+ListView* MakeLog(GameObject* parent, Name name, const Place& place, Template lineTemplate,
                   std::size_t lineLimit = 0, std::size_t dropCount = 1, float spacing = 0);
 
 }  // namespace engine::ui

@@ -19,9 +19,9 @@ PopupManager* PopupManager::Create(engine::SceneData* scene) {
     auto* backdrop = MakeImage(root, "popupPanel", nullptr, Place::Fill(), engine::Color{0, 0, 0, 0.5f});
     auto* box = MakePanel(&backdrop->gameObject(), "Box", Place::Centered({880, 760}));
     auto* boxGo = &box->gameObject();
-    auto* title = MakeText(boxGo, "txt_title", "", theme.titleSize, Place::Top(110, 20));
+    auto* title = MakeText(boxGo, "txt_title", "", theme.title.fontSize, Place::Top(110, 20));
     title->alignment = engine::ui::TextAnchor::MiddleCenter;
-    auto* text = MakeText(boxGo, "popupText", "", theme.bodySize, Place::Fill(50, 190, 50, 140));
+    auto* text = MakeText(boxGo, "popupText", "", theme.body.fontSize, Place::Fill(50, 190, 50, 140));
     text->alignment = engine::ui::TextAnchor::MiddleCenter;
     text->color = theme.text;
     title->color = theme.text;

@@ -124,23 +124,16 @@ void InitManager::BuildScene(engine::SceneData& scene) {
     manager->isGLB_test = settings.isGlobalTestBuild;
 
     // light text on the theme's dark background
-    auto* loading = MakeText(root, "txt_LoadingNotice", "Loading", theme.titleSize, Place::Centered({1000, 600}));
-    loading->alignment = TextAnchor::MiddleCenter;
-    loading->color = theme.panel;
-    auto* version = MakeText(root, "txt_Version", "", theme.smallSize,
-                             Place::At({1, 0}, {-40, 40}, {400, 60}, {1, 0}));
-    version->alignment = TextAnchor::LowerRight;
-    version->color = theme.panel;
-    auto* error = MakeText(root, "txt_tempError", "", theme.smallSize, Place::At({0, 1}, {40, -40}, {1000, 400}, {0, 1}));
-    error->alignment = TextAnchor::UpperLeft;
-    error->color = theme.panelBorder;
-    auto* quit = MakeButton(root, "btn_Quit", "종료", Place::At({0.5f, 0}, {0, 200}, {400, theme.buttonHeight}, {0.5f, 0}));
-    manager->txt_LoadingNotice = RefOf(loading);
-    manager->txt_Version = RefOf(version);
-    manager->txt_tempError = RefOf(error);
-    quit->onClick.AddPersistentListener([self = manager->SelfRef<InitManager>()] {
-        if (auto* m = self.Get()) m->QuitApp();
-    });
+    const Color light = theme.textOnBackground;
+    MakeLabel(root, MURVALE_FIELD(manager, txt_LoadingNotice), theme.title.Colored(light), Place::Centered({1000, 600}),
+              "Loading");
+    MakeLabel(root, MURVALE_FIELD(manager, txt_Version), theme.small.Colored(light).Aligned(TextAnchor::LowerRight),
+              Place::At({1, 0}, {-40, 40}, {400, 60}, {1, 0}));
+    MakeLabel(root, MURVALE_FIELD(manager, txt_tempError),
+              theme.small.Colored(theme.panelBorder).Aligned(TextAnchor::UpperLeft),
+              Place::At({0, 1}, {40, -40}, {1000, 400}, {0, 1}));
+    OnClick(MakeButton(root, "btn_Quit", "종료", Place::At({0.5f, 0}, {0, 200}, {400, theme.buttonHeight}, {0.5f, 0})),
+            manager, &InitManager::QuitApp);
 
     // kept for the run; on a second load these copies give way to the first
     engine::GameObject::CreateIn(scene, "WebDispatcher")->AddComponent<WebDispatcher>();

@@ -115,19 +115,14 @@ void RegisterManager::BuildScene(engine::SceneData& scene) {
     auto* canvas = MakeCanvas(&scene, "RegisterManager", {1080, 1920}, 0, 10);
     auto* root = &canvas->gameObject();
     auto* c = root->AddComponent<RegisterManager>();
-    auto* panel = MakePanel(root, "Panel", Place::Fill());
-    auto* body = &panel->gameObject();
-    c->txt_title = RefOf(MakeText(body, "txt_title", "", theme.titleSize, Place::At({0.5f, 1}, {0, -120}, {960, 120}, {0.5f, 1})));
-    c->txt_title->alignment = TextAnchor::MiddleCenter;
-    c->txt_notice = RefOf(MakeText(body, "txt_notice", "", theme.smallSize, Place::At({0.5f, 1}, {0, -280}, {960, 600}, {0.5f, 1})));
-    auto* input = MakeInput(body, "nicknameIF", "", Place::At({0.5f, 0.5f}, {0, -120}, {780, 110}));
-    c->nicknameIF = RefOf(input);
-    auto* placeholder = input->gameObject().Find("Placeholder");
-    placeholder->SetName("txt_placeholder");
-    c->txt_placeholder = RefOf(placeholder->GetComponent<Text>());
-    auto* signUp = MakeButton(body, "btn_SendSignUp", "", Place::At({0.5f, 0.5f}, {0, -300}, {640, 120}));
-    auto* label = signUp->gameObject().Find("Text");
-    label->SetName("txt_SignUp");
-    c->txt_SignUp = RefOf(label->GetComponent<Text>());
-    signUp->onClick.AddPersistentListener([c] { c->SendSignUp(); });
+    // one column: title, the rules of a nickname, the field and the button
+    auto* body = &MakePanel(root, "Panel", Place::Fill())->gameObject();
+    StackColumn(body, 65, {.top = 120});
+    MakeLabel(body, MURVALE_FIELD(c, txt_title), theme.title, Place::Centered({960, 120}));
+    MakeLabel(body, MURVALE_FIELD(c, txt_notice), theme.small, Place::Centered({960, 655}));
+    auto* input = MakeInput(body, MURVALE_FIELD(c, nicknameIF), "", Place::Centered({780, 110}));
+    NameChild(&input->gameObject(), "Placeholder", MURVALE_FIELD(c, txt_placeholder));
+    auto* signUp = OnClick(MakeButton(body, "btn_SendSignUp", "", Place::Centered({640, 120})), c,
+                           &RegisterManager::SendSignUp);
+    NameChild(&signUp->gameObject(), "Text", MURVALE_FIELD(c, txt_SignUp));
 }

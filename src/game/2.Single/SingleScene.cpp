@@ -48,7 +48,7 @@ Text* Value(GameObject* parent, const char* name, const Place& place) {
     auto* text = MakeText(&box->gameObject(), name, "", 0, Place::Fill(10, 0, 10, 0));
     text->alignment = TextAnchor::MiddleCenter;
     text->bestFit = true;
-    text->bestFitMaxSize = CurrentTheme().bodySize;
+    text->bestFitMaxSize = CurrentTheme().body.fontSize;
     return text;
 }
 
@@ -204,7 +204,7 @@ void BuildSetPage(GameObject* root, SingleManager* c) {
         text->SetName("subjectText");
         entry->subjectText = RefOf(text->GetComponent<Text>());
         entry->subjectText->bestFit = true;
-        entry->subjectText->bestFitMaxSize = CurrentTheme().buttonTextSize;
+        entry->subjectText->bestFitMaxSize = CurrentTheme().buttonLabel.fontSize;
         auto ref = entry->SelfRef<SubjectButton>();
         button->onClick.AddPersistentListener([ref] {
             if (auto* e = ref.Get()) e->OnClick();
