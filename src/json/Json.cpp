@@ -217,6 +217,8 @@ public:
 
     void ReadOrWarn(const Value& j, ValueRef v) {
         if (Read(j, v)) return;
+        // a long list of wrong rows gives a few lines, then a count
+        if (++warnings_ > kWarningLines) return;
         const ValueOps* want = Unwrapped(v.ops);
         const bool outOfRange = (IsIntegerKind(want->kind) && j.is_number_integer()) ||
                                 (want->kind == Kind::Float && j.is_number());
@@ -243,7 +245,16 @@ public:
     }
     void Leave(std::size_t mark) { path_.resize(mark); }
 
+    // The warnings left out after the first few, as one line.
+    void ReportSkippedWarnings() const {
+        if (warnings_ > kWarningLines)
+            engine::Log::Warning("json: " + std::to_string(warnings_ - kWarningLines) +
+                                 " more values kept their default");
+    }
+
 private:
+    static constexpr std::size_t kWarningLines = 5;
+
     class FieldReader final : public FieldList {
     public:
         FieldReader(Reader& reader, const Value& object) : reader_(reader), object_(object) {}
@@ -262,11 +273,38 @@ private:
 
     Mode mode_;
     std::string path_;
+    std::size_t warnings_ = 0;
 };
 
 ReadResult ParseError(const Value::parse_error& e, std::string_view text) {
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return ReadResult::Failure("empty text");
     return ReadResult::Failure("malformed JSON at byte " + std::to_string(e.byte));
+}
+
+constexpr std::string_view kSpace = " \t\r\n";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The text every reader parses: one byte-order mark at the start is skipped.
+// A NUL anywhere is malformed: the JSON library would take it for the end of
+// the text and ignore whatever follows.
+ReadResult Prepare(std::string_view& text) {
+    std::size_t skipped = 0;
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+        skipped = kByteOrderMark.size();
+        // the library would skip a second one
+        if (text.starts_with(kByteOrderMark))
+            return ReadResult::Failure("malformed JSON at byte " + std::to_string(skipped + 1));
+    }
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)
+        return ReadResult::Failure("malformed JSON at byte " + std::to_string(skipped + nul + 1));
+    return ReadResult{};
+}
+
+std::string_view Trim(std::string_view s) {
+    const std::size_t first = s.find_first_not_of(kSpace);
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
 }
 
 template <class F>
@@ -300,6 +338,7 @@ std::vector<std::string_view> SplitPath(std::string_view path) {
 }  // namespace
 
 ReadResult Parse(std::string_view text, Value& out) {
+    if (ReadResult r = Prepare(text); !r) return r;
     Value parsed;
     ReadResult r = Guarded(text, [&] { parsed = Value::parse(text.begin(), text.end()); });
     if (r.ok) out = std::move(parsed);
@@ -323,7 +362,9 @@ ReadResult FromValue(Mode mode, const Value& source, ValueRef out) {
     }
     if (source.is_null() && out.ops->kind != Kind::Optional) return ReadResult::Failure("the text is null");
     Reader reader(mode);
-    if (!reader.Read(source, out)) {
+    const bool fits = reader.Read(source, out);
+    reader.ReportSkippedWarnings();
+    if (!fits) {
         return ReadResult::Failure(std::string("expected ") + Unwrapped(out.ops)->typeName + " but the text is " +
                                    (source.is_number() ? "a number" : JsonTypeName(source)));
     }
@@ -356,6 +397,7 @@ ReadResult Peek(std::string_view text, std::string_view path, ValueRef out) {
         return chain[level] == keys[level];
     };
     Value root;
+    if (ReadResult r = Prepare(text); !r) return Logged(std::move(r));
     if (ReadResult r = Guarded(text, [&] { root = Value::parse(text.begin(), text.end(), keep); }); !r) {
         return Logged(std::move(r));
     }
@@ -371,6 +413,7 @@ ReadResult Peek(std::string_view text, std::string_view path, ValueRef out) {
     Reader reader(Mode::Simple);
     reader.EnterField(path);
     reader.ReadOrWarn(*at, out);
+    reader.ReportSkippedWarnings();
     return ReadResult{};
 }
 
@@ -383,25 +426,31 @@ std::optional<std::string> PeekString(std::string_view text, std::string_view pa
 }
 
 std::string FixJson(std::string_view data) {
+    // Only one whole array is wrapped: pasting anything else into the
+    // wrapper could make a text the reader takes ("[],\"result\":[...]").
+    std::string_view text = data;
+    bool oneArray = Prepare(text).ok;
+    text = Trim(text);
+    oneArray = oneArray && text.starts_with('[') && Value::accept(text.begin(), text.end());
+    if (!oneArray) {
+        engine::Log::Warning("json: not one JSON array, nothing to wrap");
+        return {};
+    }
     std::string out = "{\"result\":";
-    out += data;
+    out += text;
     out += '}';
     return out;
 }
 
 std::optional<std::string> FixJson2(std::string_view data) {
-    constexpr std::string_view kSpace = " \t\r\n";
-    auto trim = [&](std::string_view s) {
-        const std::size_t first = s.find_first_not_of(kSpace);
-        if (first == std::string_view::npos) return std::string_view();
-        return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
-    };
     Value parsed;
     if (!Logged(Parse(data, parsed))) return std::nullopt;
     if (!parsed.is_array() || parsed.size() != 1) return std::nullopt;
     // A valid one-element array: the element is what lies between its brackets.
-    const std::string_view array = trim(data);
-    return std::string(trim(array.substr(1, array.size() - 2)));
+    std::string_view array = data;
+    (void)Prepare(array);
+    array = Trim(array);
+    return std::string(Trim(array.substr(1, array.size() - 2)));
 }
 
 }  // namespace json

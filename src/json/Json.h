@@ -19,7 +19,10 @@
 //   ReadFull: any value at the top (a bare array into a vector), maps in
 //     arrival order, date-times as ISO-8601 strings with their offset kept.
 // A text that is not JSON, or whose top value does not fit the target, is an
-// error result and leaves the target untouched.
+// error result and leaves the target untouched. Every reader skips one UTF-8
+// byte-order mark at the start and refuses anything but white space after
+// the one value (a NUL included). The warnings of one read are a few lines,
+// then a count of the rest.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,7 +81,8 @@ ReadResult Peek(std::string_view text, std::string_view path, T& out) {
 std::optional<std::string> PeekString(std::string_view text, std::string_view path);
 
 // "{\"result\":" + data + "}": lets a record whose only field is the list
-// `result` read a bare array.
+// `result` read a bare array. Only a text that is one JSON array is wrapped;
+// anything else gives "" (which no reader takes) and a warning.
 std::string FixJson(std::string_view data);
 
 // The element of a one-element JSON array, as the text it had in `data`.

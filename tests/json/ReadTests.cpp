@@ -203,6 +203,99 @@ TEST_F(JsonRead, UnreadableTextIsAnErrorAndLeavesTheTargetUntouched) {
     EXPECT_EQ(json::ReadFull("[1]", a).error, "expected object but the text is array");
 }
 
+// A byte-order mark is skipped once at the start; nothing but white space
+// may follow the one value, a NUL byte included. Every reader agrees.
+TEST_F(JsonRead, EveryReaderSkipsOneByteOrderMarkAndTakesNothingAfterTheValue) {
+    using namespace std::string_literals;
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        std::string text;
+        bool ok;
+    } cases[] = {
+        {R"({"Id":5})", true},
+        {bom + R"({"Id":5})", true},
+        {" \r\n{\"Id\":5}\t\n ", true},
+        {bom + bom + R"({"Id":5})", false},
+        {" " + bom + R"({"Id":5})", false},
+        {"{\"Id\":5}\0garbage"s, false},
+        {"{\"Id\":5}\0"s, false},
+        {"{\"Id\":5} \0 "s, false},
+        {"\0{\"Id\":5}"s, false},
+        {R"({"Id":5} {"Id":6})", false},
+        {R"({"Id":5},)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.text));
+        for (json::Mode mode : kModes) {
+            Account a;
+            EXPECT_EQ(ReadAs(mode, c.text, a).ok, c.ok);
+            EXPECT_EQ(a.Id, c.ok ? 5 : 0);
+        }
+        json::Value tree;
+        EXPECT_EQ(json::Parse(c.text, tree).ok, c.ok);
+        int64_t id = 0;
+        EXPECT_EQ(json::Peek(c.text, "Id", id).ok, c.ok);
+        EXPECT_EQ(id, c.ok ? 5 : 0);
+
+        // the same as the one element of an array
+        const std::string array = c.text.starts_with(bom) ? bom + "[" + c.text.substr(3) + "]" : "[" + c.text + "]";
+        SkinList list;
+        EXPECT_EQ(json::ReadSimple(json::FixJson(array), list).ok, c.ok);
+        EXPECT_EQ(list.result.size(), 1u);
+        EXPECT_EQ(json::FixJson2(array).has_value(), c.ok);
+    }
+    EXPECT_EQ(json::FixJson2(bom + " [ {\"Id\":5} ] \n"), R"({"Id":5})");
+    Account a;
+    EXPECT_EQ(json::ReadFull("{\"Id\":5}\0x"s, a).error, "malformed JSON at byte 9");
+}
+
+TEST_F(JsonRead, FixJsonWrapsOnlyOneWholeArray) {
+    const struct {
+        const char* text;
+        const char* wrapped;  // "" when refused
+    } cases[] = {
+        {"[]", R"({"result":[]})"},
+        {" [ {\"UserId\":1} ]\n", R"({"result":[ {"UserId":1} ]})"},
+        {"\xEF\xBB\xBF[]", R"({"result":[]})"},
+        {R"([],"result":[{"UserId":1}])", ""},
+        {R"({"result":[{"UserId":1}]})", ""},
+        {R"([{"UserId":1}]])", ""},
+        {R"([{"UserId":1})", ""},
+        {R"("[]")", ""},
+        {"7", ""},
+        {"", ""},
+        {"[] []", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(json::FixJson(c.text), c.wrapped);
+        SkinList list;
+        EXPECT_EQ(json::ReadSimple(json::FixJson(c.text), list).ok, *c.wrapped != '\0');
+    }
+}
+
+// A long list of wrongly typed rows writes a few warning lines and a count.
+TEST_F(JsonRead, WarningsOfOneReadAreAFewLinesThenACount) {
+    std::string text = "[";
+    for (int i = 0; i < 1000; ++i) text += std::string(i ? "," : "") + R"({"UserId":"x","StampId":1.5})";
+    text += "]";
+    std::vector<StampData> rows;
+    ASSERT_TRUE(json::ReadFull(text, rows));
+    EXPECT_EQ(rows.size(), 1000u);
+    std::size_t lines = 0;
+    for (const auto& line : engine::Log::History()) lines += line.find("json: ") != std::string::npos;
+    EXPECT_LE(lines, 6u);
+    EXPECT_TRUE(Warned("[0].UserId expects long but got string"));
+    EXPECT_TRUE(Warned("1995 more values kept their default"));
+
+    // the count is per read
+    engine::Log::ClearHistory();
+    Account a;
+    ASSERT_TRUE(json::ReadFull(R"({"Id":"1","Coins":"2"})", a));
+    EXPECT_TRUE(Warned("Coins expects int"));
+    EXPECT_FALSE(Warned("more values"));
+}
+
 TEST_F(JsonRead, PeekReadsOneKeyWithoutTheRest) {
     const std::string text =
         R"({"payload":{"code":"inner","code2":"SUPER_HOST_NOTICE","isActive":true},"code":"CHAT","senderId":9007199254740993})";
