@@ -87,7 +87,8 @@ bool Engine::RunUntil(const std::function<bool()>& predicate, double timeoutSeco
         if (Clock::now() >= deadline) return false;
         Tick(options_.virtualClock ? 0.0 : -1.0);
         if (predicate()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // the next frame as soon as other threads hand work over
+        WaitForPostedWork(0.001);
     }
 }
 

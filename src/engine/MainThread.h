@@ -6,6 +6,10 @@
 namespace engine {
 
 void PostToMainThread(std::function<void()> fn);
+// Posted work waits for the next frame.
+bool HasPostedWork();
+// Blocks until work is posted or `seconds` pass; true when work is waiting.
+bool WaitForPostedWork(double seconds);
 bool IsMainThread();
 // Marks the calling thread as the main thread (the engine does this when it
 // is created).

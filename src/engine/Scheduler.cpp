@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <list>
 #include <map>
@@ -36,6 +38,7 @@ struct RootState {
 struct Scheduler::Impl {
     // posted from any thread
     std::mutex postedMutex;
+    std::condition_variable postedSignal;
     std::deque<std::function<void()>> posted;
 
     double now = 0;
@@ -587,8 +590,23 @@ std::atomic<std::thread::id> g_mainThread{std::this_thread::get_id()};
 
 void PostToMainThread(std::function<void()> fn) {
     auto& impl = Scheduler::Get().impl();
+    {
+        std::lock_guard lock(impl.postedMutex);
+        impl.posted.push_back(std::move(fn));
+    }
+    impl.postedSignal.notify_all();
+}
+
+bool HasPostedWork() {
+    auto& impl = Scheduler::Get().impl();
     std::lock_guard lock(impl.postedMutex);
-    impl.posted.push_back(std::move(fn));
+    return !impl.posted.empty();
+}
+
+bool WaitForPostedWork(double seconds) {
+    auto& impl = Scheduler::Get().impl();
+    std::unique_lock lock(impl.postedMutex);
+    return impl.postedSignal.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return !impl.posted.empty(); });
 }
 
 bool IsMainThread() { return std::this_thread::get_id() == g_mainThread.load(); }

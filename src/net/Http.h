@@ -2,8 +2,10 @@
 // HTTP requests that complete on the frame loop. The I/O runs on the network
 // thread; the result (status and body) is handed over with
 // engine::PostToMainThread, for success and failure alike. A request that got
-// no HTTP answer (refused, timed out, TLS refused, bad URL) gives status 0 and
-// an empty body.
+// no HTTP answer (refused, timed out, TLS refused, bad URL or header, an
+// answer over its size limit) gives status 0 and an empty body. Every request completes exactly once, whatever goes wrong
+// while it is built, sent or read.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <utility>
@@ -20,6 +22,11 @@ struct HttpResult {
 };
 
 inline constexpr const char* kFormContentType = "application/x-www-form-urlencoded";
+
+// The largest answer body a request takes by default: the game server's
+// biggest list is a few hundred KiB. A longer answer ends the request with
+// no status, before it is read in full.
+inline constexpr std::size_t kAnswerLimit = 4 * 1024 * 1024;
 
 // Text fields of a URL-encoded form, kept in the order added.
 class Form {
@@ -39,6 +46,7 @@ struct HttpRequest {
     std::string body;
     std::string contentType;  // sent when not empty
     Headers headers;          // after the default headers; a same-named one replaces it
+    std::size_t bodyLimit = kAnswerLimit;  // bytes of the answer body
 };
 
 // Starts the request; onDone runs once on the frame loop.

@@ -26,6 +26,13 @@ void SetSettings(Settings settings);
 Settings GetSettings();
 void SetDefaultHeaders(Headers headers);
 
+// Requests and socket connections started and not yet finished on the
+// network thread (an open socket counts until it has closed).
+int InFlight();
+// Nothing is in flight and nothing the network thread handed over still
+// waits for the frame loop: every answer and socket event has been seen.
+bool Idle();
+
 // Percent-encodes the UTF-8 bytes of `value`: the unreserved characters
 // A-Z a-z 0-9 - . _ ~ stay, every other byte becomes %XX (space is %20).
 // Safe for query values, path segments and form fields alike.

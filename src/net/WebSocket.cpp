@@ -72,6 +72,7 @@ struct ConnectParams {
     Settings settings;
     std::weak_ptr<SocketLink> link;
     std::uint64_t connection = 0;
+    InFlightMark mark;
 };
 
 template <class Next>
@@ -88,17 +89,68 @@ public:
           params_(std::move(params)),
           url_(engine::RedactUrl(params_.url)) {}
 
+    // A session dropped unfinished (a step that threw, the network shutting
+    // down) still ends its connection with one close.
+    ~Session() override {
+        if (phase_ == Phase::Done) return;
+        try {
+            Broken("abandoned unfinished");
+        } catch (...) {
+        }
+    }
+
     void Start() {
-        auto self = this->shared_from_this();
-        ArmTimer();
-        ResolveTarget(resolver_, target_, [self](boost::system::error_code ec, std::vector<tcp::endpoint> endpoints) {
-            if (ec) return self->ConnectFailed(ec, 0);
-            self->endpoints_ = std::move(endpoints);
-            self->Connect();
-        });
+        Guarded([&] { Resolve(); });
     }
 
     void Send(std::string text) override {
+        Guarded([&] { Queue(std::move(text)); });
+    }
+
+    void Close(int code, std::string reason) override {
+        Guarded([&] { StartClose(code, std::move(reason)); });
+    }
+
+private:
+    enum class Phase { Connecting, Open, Closing, Done };
+
+    void Resolve() {
+        auto self = this->shared_from_this();
+        ArmTimer();
+        ResolveTarget(resolver_, target_, [self](boost::system::error_code ec, std::vector<tcp::endpoint> endpoints) {
+            self->Guarded([&] {
+                if (ec) return self->ConnectFailed(ec, 0);
+                self->endpoints_ = std::move(endpoints);
+                self->Connect();
+            });
+        });
+    }
+
+    // Runs one step; whatever it throws ends the connection instead of the
+    // network thread's loop.
+    template <class F>
+    void Guarded(F&& step) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            Broken(std::string("internal error: ") + e.what());
+        }
+    }
+
+    // Ends the connection at once with an error (unless closed by us) and 1006.
+    void Broken(const std::string& what) {
+        if (phase_ == Phase::Done) return;
+        if (phase_ == Phase::Connecting) return ConnectFailed({}, 0, what);
+        phase_ = Phase::Done;
+        timer_.cancel();
+        outbox_.clear();
+        engine::Log::Warning("net: socket " + url_ + " failed: " + what);
+        if (!userClosed_) Emit({SocketEvent::Kind::Error, what, 0});
+        Emit({SocketEvent::Kind::Close, "", 1006});
+        Abort();
+    }
+
+    void Queue(std::string text) {
         if (phase_ != Phase::Open) {
             engine::Log::Debug("net: socket " + url_ + " not open, message dropped");
             return;
@@ -107,7 +159,7 @@ public:
         if (!writing_) Write();
     }
 
-    void Close(int code, std::string reason) override {
+    void StartClose(int code, std::string reason) {
         if (phase_ == Phase::Connecting) {
             userClosed_ = true;
             Abort();
@@ -121,9 +173,6 @@ public:
         ArmTimer();  // a peer that never answers the close frame
         if (!writing_) SendClose();
     }
-
-private:
-    enum class Phase { Connecting, Open, Closing, Done };
 
     static websocket::stream<Next> MakeStream(asio::io_context& io, ssl::context* tls) {
         if constexpr (kTls)
@@ -140,7 +189,7 @@ private:
         timer_.async_wait([self](boost::system::error_code ec) {
             if (ec || self->phase_ == Phase::Open || self->phase_ == Phase::Done) return;
             self->timedOut_ = true;
-            self->Abort();
+            self->Guarded([&] { self->Abort(); });
         });
     }
 
@@ -154,11 +203,13 @@ private:
         if (userClosed_) return ConnectFailed({}, 0);
         auto self = this->shared_from_this();
         asio::async_connect(Socket(), endpoints_, [self](boost::system::error_code ec, const tcp::endpoint&) {
-            if (ec || self->userClosed_) return self->ConnectFailed(ec, 0);
-            if constexpr (kTls)
-                self->TlsHandshake();
-            else
-                self->Upgrade();
+            self->Guarded([&] {
+                if (ec || self->userClosed_) return self->ConnectFailed(ec, 0);
+                if constexpr (kTls)
+                    self->TlsHandshake();
+                else
+                    self->Upgrade();
+            });
         });
     }
 
@@ -167,10 +218,13 @@ private:
         if (!PrepareTls(ws_.next_layer(), target_.host, error)) return ConnectFailed({}, 0, error);
         auto self = this->shared_from_this();
         ws_.next_layer().async_handshake(ssl::stream_base::client, [self](boost::system::error_code ec) {
-            if (ec && !self->timedOut_ && !self->userClosed_)
-                return self->ConnectFailed(ec, 0, TlsFailure(self->ws_.next_layer().native_handle(), ec.message()));
-            if (ec || self->userClosed_) return self->ConnectFailed(ec, 0);
-            self->Upgrade();
+            self->Guarded([&] {
+                if (ec && !self->timedOut_ && !self->userClosed_)
+                    return self->ConnectFailed(ec, 0,
+                                               TlsFailure(self->ws_.next_layer().native_handle(), ec.message()));
+                if (ec || self->userClosed_) return self->ConnectFailed(ec, 0);
+                self->Upgrade();
+            });
         });
     }
 
@@ -184,11 +238,14 @@ private:
         ws_.read_message_max(kMessageLimit);
         auto self = this->shared_from_this();
         ws_.async_handshake(response_, target_.hostHeader, target_.resource, [self](boost::system::error_code ec) {
-            if (ec == websocket::error::upgrade_declined)
-                return self->ConnectFailed(ec, self->response_.result_int(),
-                                           "upgrade refused with HTTP " + std::to_string(self->response_.result_int()));
-            if (ec || self->userClosed_) return self->ConnectFailed(ec, 0);
-            self->Opened();
+            self->Guarded([&] {
+                if (ec == websocket::error::upgrade_declined)
+                    return self->ConnectFailed(
+                        ec, self->response_.result_int(),
+                        "upgrade refused with HTTP " + std::to_string(self->response_.result_int()));
+                if (ec || self->userClosed_) return self->ConnectFailed(ec, 0);
+                self->Opened();
+            });
         });
     }
 
@@ -216,12 +273,14 @@ private:
     void Read() {
         auto self = this->shared_from_this();
         ws_.async_read(buffer_, [self](boost::system::error_code ec, std::size_t) {
-            if (ec) return self->Ended(ec);
-            // After Close() nothing but the close is reported.
-            if (self->phase_ == Phase::Open)
-                self->Emit({SocketEvent::Kind::Message, beast::buffers_to_string(self->buffer_.data()), 0});
-            self->buffer_.consume(self->buffer_.size());
-            self->Read();
+            self->Guarded([&] {
+                if (ec) return self->Ended(ec);
+                // After Close() nothing but the close is reported.
+                if (self->phase_ == Phase::Open)
+                    self->Emit({SocketEvent::Kind::Message, beast::buffers_to_string(self->buffer_.data()), 0});
+                self->buffer_.consume(self->buffer_.size());
+                self->Read();
+            });
         });
     }
 
@@ -230,15 +289,17 @@ private:
         auto self = this->shared_from_this();
         ws_.text(true);
         ws_.async_write(asio::buffer(outbox_.front()), [self](boost::system::error_code ec, std::size_t) {
-            self->outbox_.pop_front();
-            if (ec) {
-                self->outbox_.clear();
+            self->Guarded([&] {
+                if (!self->outbox_.empty()) self->outbox_.pop_front();
+                if (ec) {
+                    self->outbox_.clear();
+                    self->writing_ = false;
+                    return;  // the read side reports the end
+                }
+                if (!self->outbox_.empty() && self->phase_ != Phase::Done) return self->Write();
                 self->writing_ = false;
-                return;  // the read side reports the end
-            }
-            if (!self->outbox_.empty() && self->phase_ != Phase::Done) return self->Write();
-            self->writing_ = false;
-            if (self->phase_ == Phase::Closing) self->SendClose();
+                if (self->phase_ == Phase::Closing) self->SendClose();
+            });
         });
     }
 
@@ -247,10 +308,12 @@ private:
         closeStarted_ = true;
         auto self = this->shared_from_this();
         ws_.async_close(closeReason_, [self](boost::system::error_code ec) {
-            self->closeFinished_ = true;
-            self->closeAnswered_ = !ec;
-            if (ec) self->Abort();
-            if (self->readEnded_) self->Report();
+            self->Guarded([&] {
+                self->closeFinished_ = true;
+                self->closeAnswered_ = !ec;
+                if (ec) self->Abort();
+                if (self->readEnded_) self->Report();
+            });
         });
     }
 
@@ -308,15 +371,21 @@ private:
     boost::system::error_code readError_;
 };
 
+void PostFailure(const ConnectParams& params, const std::string& error) {
+    engine::Log::Warning("net: socket " + engine::RedactUrl(params.url) + " failed: " + error);
+    SocketLink::Post(params.link, params.connection, {SocketEvent::Kind::Error, error, 0});
+    SocketLink::Post(params.link, params.connection, {SocketEvent::Kind::Close, "", 1006});
+}
+
+// Any failure before the session runs, a thrown one included, ends the
+// connection with an error and one close.
 void StartSession(Network& network, const std::shared_ptr<SocketControl>& control, ConnectParams params) {
     std::string error;
     auto target = ParseTarget(params.url, true, error);
-    if (!target) {
-        engine::Log::Warning("net: socket " + engine::RedactUrl(params.url) + " failed: " + error);
-        SocketLink::Post(params.link, params.connection, {SocketEvent::Kind::Error, error, 0});
-        SocketLink::Post(params.link, params.connection, {SocketEvent::Kind::Close, "", 1006});
-        return;
-    }
+    if (!target) return PostFailure(params, error);
+    Headers all = params.settings.defaultHeaders;
+    all.insert(all.end(), params.headers.begin(), params.headers.end());
+    if (!CheckHeaders(all, error)) return PostFailure(params, error);
     if (target->tls) {
         auto session = std::make_shared<Session<ssl::stream<tcp::socket>>>(
             network, network.TlsContext(params.settings.extraCaFile), std::move(*target), std::move(params));
@@ -351,10 +420,14 @@ void WebSocket::Connect(const std::string& url, const Headers& headers) {
     state_ = SocketState::Connecting;
     url_ = url;
     engine::Log::Debug("net: socket " + engine::RedactUrl(url) + " connecting");
-    ConnectParams params{url, headers, GetSettings(), link_, connection_};
+    ConnectParams params{url, headers, GetSettings(), link_, connection_, MarkInFlight()};
     auto control = control_;
     bool posted = PostToNetwork([control, params = std::move(params)](Network& network) mutable {
-        StartSession(network, control, std::move(params));
+        try {
+            StartSession(network, control, params);
+        } catch (const std::exception& e) {
+            PostFailure(params, std::string("cannot connect: ") + e.what());
+        }
     });
     if (!posted) {
         SocketLink::Post(link_, connection_, {SocketEvent::Kind::Error, "network shut down", 0});

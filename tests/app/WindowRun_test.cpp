@@ -25,9 +25,10 @@ TEST(WindowRun, RunsOnAfterTheEndOfStandardInputAndStopsOnSigterm) {
         {.env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, .stderrPath = {}}, &error);
     ASSERT_TRUE(child) << error;
     child->CloseInput();
-    // its first request comes after it has set up its signals, even on a busy machine
+    // its first request comes after it has set up its signals, even on a busy
+    // machine, and after its input ended: it ran on past that end
     ASSERT_TRUE(server.WaitForRequest([](const devserver::Request& r) { return r.path == "/language"; }, 30));
-    EXPECT_FALSE(child->Wait(0.5)) << "the game ended with its input";
+    EXPECT_FALSE(child->Wait(0)) << "the game ended with its input";
     ASSERT_EQ(::kill(child->pid(), SIGTERM), 0);
     EXPECT_EQ(child->Wait(20), 0);
     fs::remove_all(dir);

@@ -29,6 +29,7 @@
 #include "json/Value.h"
 #include "net/Net.h"
 #include "net/WebSocket.h"
+#include "support/Settle.h"
 
 namespace {
 
@@ -154,10 +155,12 @@ protected:
     }
     bool SignedIn() const { return engine::SceneManager::IsLoaded(scenes::SignIn); }
     bool Until(const std::function<bool()>& done, double seconds = 10) { return engine().RunUntil(done, seconds); }
-    // Frames for a while (answers that would come, come): nothing more may happen.
-    void Settle() {
-        engine().RunUntil([] { return false; }, 0.3);
+    // Every answer on its way has come but the `held` ones, and a second
+    // more changes nothing: nothing more may happen.
+    void Settle(int held = 0) {
+        EXPECT_TRUE(testsupport::Settle(engine(), held)) << "answers still under way";
         engine().Advance(1);
+        EXPECT_TRUE(testsupport::Settle(engine(), held)) << "answers still under way";
     }
 
     static std::vector<std::string> Paths(const TestServer& server) {
@@ -281,7 +284,7 @@ TEST_F(StartUpTest, LoadsOneAfterTheOtherAndSignInWaitsForTheSpriteStore) {
     for (std::size_t step = 0; step < 3; ++step) {
         SCOPED_TRACE(kLoads[step].path);
         ASSERT_TRUE(Until([&] { return development.Requests().size() == step + 1; }));
-        Settle();
+        Settle(/*held=*/1);
         ASSERT_EQ(Paths(development), std::vector<std::string>(kAllLoads.begin(), kAllLoads.begin() + step + 1))
             << "the next load waits for this answer";
         EXPECT_FALSE(storeObject->activeSelf());

@@ -27,6 +27,7 @@
 #include "engine/ui/EventSystem.h"
 #include "json/Json.h"
 #include "net/NetFixture.h"
+#include "support/Settle.h"
 
 class SignInFixture : public NetTest {
 protected:
@@ -140,8 +141,8 @@ protected:
     }
 
     bool Pump(const std::function<bool()>& done, double seconds = 10) { return engine.RunUntil(done, seconds); }
-    // Lets answers already on their way arrive (wall time; virtual time stays).
-    void PumpAnswers() { engine.RunUntil([] { return false; }, 0.15); }
+    // Lets answers already on their way arrive (virtual time stays).
+    void PumpAnswers() { EXPECT_TRUE(testsupport::Settle(engine)) << "answers still under way"; }
 
     int Count(const std::string& method, int port, const std::string& path) const {
         int n = 0;

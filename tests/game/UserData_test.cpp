@@ -17,6 +17,7 @@
 #include "engine/sdk/ScriptedPlatform.h"
 #include "net/NetFixture.h"
 #include "net/WebSocket.h"
+#include "support/Settle.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ TEST_F(PlayerTest, ConvenienceFunctionsComeOnlyFromA200AndTheAdPassTakesTheBanne
         server.Answer("GET", 7006, "/user/expireditem/*", c.answer);
         Murvale::GetUserConFuncList();
         ASSERT_TRUE(server.WaitForRequests(1, 5));
-        engine.RunUntil([] { return false; }, 0.3);
+        ASSERT_TRUE(testsupport::Settle(engine));
         EXPECT_EQ(server.Requests().at(0).path, "/user/expireditem/" + std::to_string(kOwnId));
         EXPECT_EQ(Murvale::IsAdPass(), c.adPass);
         EXPECT_EQ(Murvale::IsSuperHost(), c.superHost);
@@ -235,7 +236,7 @@ TEST_F(PlayerTest, ABannedAccountClosesBothSocketsAndEndsOnTheBanScene) {
             ASSERT_TRUE(server.WaitForSocketClosed(s.id, 5));
             EXPECT_TRUE(server.Socket(s.id)->closedCleanly) << s.path;
         }
-        engine.RunUntil([] { return false; }, 0.2);
+        ASSERT_TRUE(testsupport::Settle(engine));
         EXPECT_EQ(callbacks, 0) << "no socket callback reaches the scene that went away";
         server.PushAll("late");
         engine::SceneManager::Clear(false);

@@ -8,6 +8,7 @@
 #include "NetFixture.h"
 #include "engine/Log.h"
 #include "engine/MainThread.h"
+#include "support/Settle.h"
 
 using devserver::Request;
 using devserver::Response;
@@ -131,7 +132,7 @@ TEST_F(HttpTest, TwentyRequestsInFlightAtOnceAllComplete) {
     auto all = [&] { return std::all_of(results.begin(), results.end(), [](auto& r) { return r.has_value(); }); };
 
     bool twenty = server.WaitForRequests(20, 5);
-    engine.RunUntil([] { return false; }, 0.05);  // frames keep running meanwhile
+    EXPECT_TRUE(testsupport::Settle(engine, /*held=*/20));  // frames keep running meanwhile
     EXPECT_FALSE(all());
     gate->Release();
     ASSERT_TRUE(engine.RunUntil(all, 10));
@@ -160,7 +161,7 @@ TEST_F(HttpTest, AnswerForADestroyedTaskIsDropped) {
 
     // A later request on the same loop completes; the dropped one never resumes.
     auto result = Await(net::Get(Url(7004, "/user/ping")));
-    engine.RunUntil([] { return false; }, 0.1);
+    ASSERT_TRUE(testsupport::Settle(engine));  // the dropped answer has come too
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->body, "pong");
     EXPECT_FALSE(resumed);
@@ -193,6 +194,94 @@ TEST_F(HttpTest, MalformedUrlGivesNoStatus) {
         ASSERT_TRUE(result.has_value());
         EXPECT_EQ(result->status, 0);
     }
+}
+
+// A request the HTTP library cannot build, or that would carry another
+// header inside one, still completes, and nothing of it reaches the server.
+TEST_F(HttpTest, EveryRequestCompletesWhateverGoesWrongBuildingIt) {
+    server.Answer("*", 7004, "/user/*", Response{200, "{}"});
+    struct Case {
+        const char* name;
+        net::Headers headers;
+        net::Headers defaults;
+        std::string method;
+        std::string contentType;
+    };
+    const Case cases[] = {
+        {"a 70,000-byte header", {{"Authorization", "Bearer " + std::string(70000, 'a')}}, {}, "GET", ""},
+        {"a line break in a value", {{"Authorization", "Bearer x\r\nHost: evil.invalid"}}, {}, "GET", ""},
+        {"a bare line feed", {{"X-Trace", "a\nb"}}, {}, "GET", ""},
+        {"a NUL", {{"X-Trace", std::string("a\0b", 3)}}, {}, "GET", ""},
+        {"a name that is no token", {{"X Trace", "1"}}, {}, "GET", ""},
+        {"an empty name", {{"", "1"}}, {}, "GET", ""},
+        {"a default header", {}, {{"Authorization", "Bearer x\r\nX-Evil: 1"}}, "GET", ""},
+        {"a content type", {}, {}, "POST", "application/json\r\nX-Evil: 1"},
+        {"a method", {}, {}, "GET /x HTTP/1.1\r\nX-Evil: 1\r\n\r\nGET", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        net::Settings settings;
+        settings.defaultHeaders = c.defaults;
+        UseSettings(settings);
+        server.ClearRequests();
+        net::HttpRequest request;
+        request.method = c.method;
+        request.url = Url(7004, "/user/7");
+        request.headers = c.headers;
+        request.contentType = c.contentType;
+        auto result = Await(net::Send(request));
+        ASSERT_TRUE(result.has_value()) << "the request never completed";
+        EXPECT_EQ(result->status, 0);
+        EXPECT_EQ(result->body, "");
+        ASSERT_TRUE(testsupport::Settle(engine));
+        EXPECT_TRUE(server.Requests().empty());
+    }
+    // the network thread goes on serving
+    UseSettings({});
+    auto after = Await(net::Get(Url(7004, "/user/8")));
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(after->status, 200);
+}
+
+TEST_F(HttpTest, AnAnswerOverItsLimitEndsWithNoStatus) {
+    const std::string big(net::kAnswerLimit + 1, 'x');
+    server.Answer("GET", 7005, "/language", Response{200, big, "text/plain"});
+    server.Answer("GET", 7005, "/roomsubjects", Response{200, std::string(net::kAnswerLimit, 'y'), "text/plain"});
+
+    auto over = Await(net::Get(Url(7005, "/language")));
+    ASSERT_TRUE(over.has_value());
+    EXPECT_EQ(over->status, 0);
+    EXPECT_EQ(over->body, "");
+    EXPECT_TRUE(engine::Log::Contains("answer longer than 4194304 bytes"));
+
+    auto at = Await(net::Get(Url(7005, "/roomsubjects")));
+    ASSERT_TRUE(at.has_value());
+    EXPECT_EQ(at->status, 200);
+    EXPECT_EQ(at->body.size(), net::kAnswerLimit);
+
+    // a request kind with a smaller bound
+    net::HttpRequest small;
+    small.url = Url(7005, "/roomsubjects");
+    small.bodyLimit = 1024;
+    auto refused = Await(net::Send(small));
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->status, 0);
+}
+
+TEST_F(HttpTest, IdleOnceEveryAnswerHasReachedTheFrameLoop) {
+    auto gate = devserver::Gate::Make();
+    server.Answer("GET", 7004, "/user/*", Response{200, "late", "text/plain"}.Hold(gate));
+    EXPECT_TRUE(net::Idle());
+    std::optional<net::HttpResult> result;
+    engine::Spawn(NetTest::Store(net::Get(Url(7004, "/user/7")), result));
+    EXPECT_EQ(net::InFlight(), 1);
+    EXPECT_FALSE(net::Idle());
+    ASSERT_TRUE(server.WaitForRequests(1, 5));
+    gate->Release();
+    ASSERT_TRUE(engine.RunUntil([] { return net::Idle(); }, 10));
+    ASSERT_TRUE(result.has_value()) << "idle before the answer was handed over";
+    EXPECT_EQ(result->body, "late");
+    EXPECT_EQ(net::InFlight(), 0);
 }
 
 TEST_F(HttpTest, WorldFolderGivesCannedAnswers) {

@@ -5,6 +5,7 @@
 #include "NetFixture.h"
 #include "engine/Log.h"
 #include "net/WebSocket.h"
+#include "support/Settle.h"
 
 using devserver::SocketInfo;
 
@@ -42,9 +43,8 @@ protected:
         EXPECT_TRUE(info.has_value());
         return info.value_or(SocketInfo{});
     }
-    void Pump(double seconds = 0.1) {
-        engine.RunUntil([] { return false; }, seconds);
-    }
+    // Every event on its way has arrived (but those of `open` sockets).
+    void Pump(int open = 0) { ASSERT_TRUE(testsupport::Settle(engine, open)) << "events still under way"; }
 };
 
 TEST_F(WebSocketTest, OpensDeliversInOrderAndSends) {
@@ -68,12 +68,16 @@ TEST_F(WebSocketTest, OpensDeliversInOrderAndSends) {
     ASSERT_TRUE(server.WaitForMessages(info.id, 2, 5));
     EXPECT_EQ(server.Socket(info.id)->received, (std::vector<std::string>{R"({"code":"READY"})", "두 번째"}));
 
-    // Detached handlers hear nothing more; the socket itself stays open.
+    // Detached handlers hear nothing more; the socket itself stays open,
+    // until the close that comes after the message.
     client.ws.DetachHandlers();
     server.Push(info.id, "unheard");
+    EXPECT_TRUE(client.ws.IsOpen());
+    server.CloseSocket(info.id, 4000, "bye");
+    ASSERT_TRUE(engine.RunUntil([&] { return client.ws.State() == net::SocketState::Closed; }, 5));
     Pump();
     EXPECT_EQ(client.messages.size(), pushed.size());
-    EXPECT_TRUE(client.ws.IsOpen());
+    EXPECT_EQ(client.events, (std::vector<std::string>{"open"}));
 }
 
 TEST_F(WebSocketTest, FailedConnectReportsErrorThenOneClose) {
@@ -98,6 +102,28 @@ TEST_F(WebSocketTest, FailedConnectReportsErrorThenOneClose) {
         EXPECT_EQ(client.ws.State(), net::SocketState::Closed);
         EXPECT_FALSE(client.ws.Send("nobody listens"));
     }
+}
+
+// An upgrade the HTTP library cannot build, or one that would carry another
+// header inside one, still ends with an error and one close.
+TEST_F(WebSocketTest, AnUpgradeThatCannotBeSentEndsWithAnErrorAndOneClose) {
+    const net::Headers cases[] = {
+        {{"Authorization", "Bearer " + std::string(70000, 'a')}},
+        {{"Authorization", "Bearer x\r\nHost: evil.invalid"}},
+        {{"Bad Name", "1"}},
+    };
+    for (const auto& headers : cases) {
+        SCOPED_TRACE(headers[0].first);
+        Client client;
+        client.ws.Connect(RoomUrl(), headers);
+        ASSERT_TRUE(engine.RunUntil([&] { return client.closes > 0; }, 5)) << "the connect never ended";
+        Pump();
+        EXPECT_EQ(client.events, (std::vector<std::string>{"error 0", "close 1006"}));
+    }
+    EXPECT_TRUE(server.Sockets().empty());
+    EXPECT_TRUE(server.Requests().empty());
+    Client client;
+    Open(client, RoomUrl());  // the network thread goes on serving
 }
 
 TEST_F(WebSocketTest, HungUpgradeEndsAtTheTimeOut) {
@@ -151,7 +177,7 @@ TEST_F(WebSocketTest, EveryWayOfEndingGivesExactlyOneClose) {
         EXPECT_EQ(client.ws.State(), net::SocketState::Closed);
         EXPECT_EQ(server.Socket(info.id)->closedCleanly, c.serverSawCloseFrame);
         client.ws.Close();  // closing a closed socket changes nothing
-        Pump(0.02);
+        Pump();
         EXPECT_EQ(client.closes, 1);
     }
 }
@@ -182,7 +208,7 @@ TEST_F(WebSocketTest, ConnectingAgainClosesTheFirstConnectionSilently) {
     EXPECT_EQ(second->Query("userId"), "2");
     server.Push(second->id, "for the second");
     ASSERT_TRUE(engine.RunUntil([&] { return !client.messages.empty(); }, 5));
-    Pump();
+    Pump(/*open=*/1);
     // The first connection's close never reached the handlers.
     EXPECT_EQ(client.events, (std::vector<std::string>{"open", "open"}));
     EXPECT_EQ(client.messages, (std::vector<std::string>{"for the second"}));

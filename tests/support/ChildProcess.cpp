@@ -4,9 +4,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -151,30 +153,42 @@ void ChildProcess::CloseInput() {
 std::optional<int> ChildProcess::Wait(double timeoutSeconds) {
     if (exitCode_ || pid_ <= 0) return exitCode_;
     auto deadline = Deadline(timeoutSeconds);
+    // Woken by the exit itself where the kernel offers a descriptor for it.
+    const int exitFd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    std::optional<int> result;
     while (true) {
         int status = 0;
         pid_t r = ::waitpid(pid_, &status, WNOHANG);
         if (r == pid_) {
             exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            return exitCode_;
+            result = exitCode_;
+            break;
         }
-        if (r < 0 && errno != EINTR) return std::nullopt;
-        if (Clock::now() >= deadline) return std::nullopt;
+        if (r < 0 && errno != EINTR) break;
+        if (Clock::now() >= deadline) break;
         // keep its output flowing, so a chatty child is not stuck on a full pipe
-        if (out_ >= 0 && !eof_) {
-            pollfd p{out_, POLLIN, 0};
-            if (::poll(&p, 1, 5) > 0) {
-                char chunk[4096];
-                ssize_t n = ::read(out_, chunk, sizeof chunk);
-                if (n > 0)
-                    buffer_.append(chunk, static_cast<std::size_t>(n));
-                else if (n == 0)
-                    eof_ = true;
-            }
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        pollfd fds[2];
+        nfds_t count = 0;
+        if (exitFd >= 0) fds[count++] = {exitFd, POLLIN, 0};
+        if (out_ >= 0 && !eof_) fds[count++] = {out_, POLLIN, 0};
+        const int wait = exitFd >= 0 ? MillisecondsLeft(deadline) : std::min(5, MillisecondsLeft(deadline));
+        if (count == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+            continue;
+        }
+        if (::poll(fds, count, wait) <= 0) continue;
+        for (nfds_t i = 0; i < count; ++i) {
+            if (fds[i].fd != out_ || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+            char chunk[4096];
+            ssize_t n = ::read(out_, chunk, sizeof chunk);
+            if (n > 0)
+                buffer_.append(chunk, static_cast<std::size_t>(n));
+            else if (n == 0)
+                eof_ = true;
         }
     }
+    if (exitFd >= 0) ::close(exitFd);
+    return result;
 }
 
 void ChildProcess::Kill() {

@@ -8,11 +8,16 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/url/parse.hpp>
 
+#include <algorithm>
+
+#include <atomic>
+#include <cctype>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
 
 #include "engine/Log.h"
+#include "engine/MainThread.h"
 #include "engine/Scheduler.h"
 
 namespace net::detail {
@@ -27,6 +32,16 @@ struct Runner {
 std::mutex g_mutex;
 Runner* g_runner = nullptr;
 bool g_stopped = false;
+std::atomic<int> g_inFlight{0};
+
+// Far above any header this game sends, far below what the HTTP library
+// refuses to build.
+constexpr std::size_t kHeaderLimit = 16 * 1024;
+
+bool IsTokenChar(unsigned char c) {
+    if (std::isalnum(c)) return true;
+    return std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+}
 
 void StopNetwork() {
     Runner* runner = nullptr;
@@ -74,6 +89,35 @@ bool PostToNetwork(std::function<void(Network&)> fn) {
     }
     Network* network = &g_runner->network;
     asio::post(network->io, [network, fn = std::move(fn)] { fn(*network); });
+    return true;
+}
+
+InFlightMark MarkInFlight() {
+    ++g_inFlight;
+    // any non-null pointer: the deleter only counts
+    return InFlightMark(&g_inFlight, [](void*) { --g_inFlight; });
+}
+
+bool CheckHeaders(const Headers& headers, std::string& error) {
+    for (const auto& [name, value] : headers) {
+        if (name.empty() || name.size() > kHeaderLimit ||
+            !std::all_of(name.begin(), name.end(), [](char c) { return IsTokenChar(static_cast<unsigned char>(c)); })) {
+            error = "invalid header name";
+            return false;
+        }
+        const bool printable = std::all_of(value.begin(), value.end(), [](char ch) {
+            const auto c = static_cast<unsigned char>(ch);
+            return c == '\t' || (c >= 0x20 && c != 0x7f);
+        });
+        if (!printable) {
+            error = "header " + name + " holds a control character";
+            return false;
+        }
+        if (value.size() > kHeaderLimit) {
+            error = "header " + name + " longer than " + std::to_string(kHeaderLimit) + " bytes";
+            return false;
+        }
+    }
     return true;
 }
 
@@ -159,3 +203,13 @@ std::string TlsFailure(void* handle, const std::string& message) {
 }
 
 }  // namespace net::detail
+
+namespace net {
+
+int InFlight() { return detail::g_inFlight.load(); }
+
+// The count drops only after the last result of a connection was posted, so
+// a zero count and an empty queue mean the frame loop has seen everything.
+bool Idle() { return InFlight() == 0 && !engine::HasPostedWork(); }
+
+}  // namespace net

@@ -36,6 +36,17 @@ private:
 // False once the network has shut down; fn is then dropped.
 bool PostToNetwork(std::function<void(Network&)> fn);
 
+// Held by everything under way for one request or socket connection (its
+// closure on the way to the network thread, then its session); when the
+// last copy goes, the connection counts as finished (net::InFlight).
+using InFlightMark = std::shared_ptr<void>;
+InFlightMark MarkInFlight();
+
+// A header the request or upgrade can carry as it stands: a token for a
+// name, no line break or NUL in the value, both within what the HTTP
+// library can build. False with a reason that never quotes the value.
+bool CheckHeaders(const Headers& headers, std::string& error);
+
 struct Target {
     bool tls = false;
     std::string host;        // for connecting and certificate checks (no brackets)
