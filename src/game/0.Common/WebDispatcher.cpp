@@ -1,5 +1,7 @@
 #include "0.Common/WebDispatcher.h"
 
+#include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "0.Common/Common.h"
@@ -119,7 +121,25 @@ void WebDispatcher::CloseSockets() {
     }
 }
 
-void WebDispatcher::SetSessionToken(std::string token) { sessionToken_ = std::move(token); }
+bool WebDispatcher::IsSessionToken(std::string_view token) {
+    if (token.empty() || token.size() > kSessionTokenLimit) return false;
+    const std::size_t padding = token.find_last_not_of('=');
+    if (padding == std::string_view::npos) return false;
+    return std::all_of(token.begin(), token.begin() + static_cast<std::ptrdiff_t>(padding) + 1, [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_' || c == '~' ||
+               c == '+' || c == '/';
+    });
+}
+
+bool WebDispatcher::SetSessionToken(std::string token) {
+    if (!token.empty() && !IsSessionToken(token)) {
+        engine::Log::Error("WebDispatcher: refused a session token that is not a bearer token");
+        sessionToken_.clear();
+        return false;
+    }
+    sessionToken_ = std::move(token);
+    return true;
+}
 
 net::Headers WebDispatcher::SessionHeaders() const {
     if (sessionToken_.empty()) return {};

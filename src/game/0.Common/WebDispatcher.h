@@ -68,8 +68,14 @@ public:
 
     // A session token sent as "Authorization: Bearer <token>" with every
     // request of this class and every socket opened through ConnectSocket;
-    // "" sends none. Never written to the log.
-    void SetSessionToken(std::string token);
+    // "" sends none. Never written to the log. A token that is not one
+    // (IsSessionToken) is refused: false, and none is sent.
+    bool SetSessionToken(std::string token);
+    // The characters of a bearer token (letters, digits, "-._~+/", then any
+    // "=") and at most kSessionTokenLimit of them: nothing that could change
+    // the header it goes into.
+    static bool IsSessionToken(std::string_view token);
+    static constexpr std::size_t kSessionTokenLimit = 4096;
     bool HasSessionToken() const { return !sessionToken_.empty(); }
     // The headers that go with each request and socket upgrade (empty
     // without a token).

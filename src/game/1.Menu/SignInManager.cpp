@@ -39,6 +39,16 @@ namespace {
 constexpr int kGlobalServerIndex = 2;
 constexpr int kTapsToRegionSwitch = 10;
 
+// The sign-in answer the scene goes on with: a positive user id (an id of
+// the wrong kind reads as 0) and no session token or a well-formed one.
+bool IsSignInAnswer(const std::string& body, SignInManager::TempID& id) {
+    if (!json::ReadSimple(body, id).ok) return false;
+    if (id.id > 0 && (id.token.empty() || WebDispatcher::IsSessionToken(id.token))) return true;
+    engine::Log::Error(id.id > 0 ? "SignInManager: the sign-in answer's session token is not a bearer token"
+                                 : "SignInManager: the sign-in answer holds no positive user id");
+    return false;
+}
+
 template <class T>
 void SetText(const engine::Ref<T>& label, std::string text) {
     if (auto* t = label.Get()) t->text = std::move(text);
@@ -206,7 +216,7 @@ engine::Task<void> SignInManager::ServerSignIn(sdk::PlayerInfo player) {
         auto answer = co_await web->PostJson(":7003/signin", json);
         TempID id;
         web = WebDispatcher::Instance();
-        if (web && answer.status == 200 && json::ReadSimple(answer.body, id).ok) {
+        if (web && answer.status == 200 && IsSignInAnswer(answer.body, id)) {
             engine::PlayerPrefs::SetInt(kAutoSigninKey, 1);
             // a server that hands out no session token sees no header
             web->SetSessionToken(id.token);
@@ -232,6 +242,10 @@ engine::Task<void> SignInManager::AccountLoad(int64_t userId) {
     MurvaleCommon::AccountInfo info;
     if (auto read = json::ReadSimple(answer.body, info); !read.ok) {
         engine::Log::Error("SignInManager: unreadable account: " + read.error);
+        co_return;
+    }
+    if (info.Id != userId) {
+        engine::Log::Error("SignInManager: the account answer is not the account of user " + std::to_string(userId));
         co_return;
     }
     user->info = std::move(info);
