@@ -98,7 +98,7 @@ TEST_F(SignInAnswerTest, AnAccountAnswerThatIsNotTheSignedInAccountLoadsNothing)
         PumpAnswers();
         EXPECT_EQ(UserData::OwnId(), 0);
         EXPECT_FALSE(signIn->afterSignin->activeSelf());
-        EXPECT_FALSE(engine::SceneManager::IsLoaded(RegisterManager::kSceneName)) << "registration of no account";
+        EXPECT_FALSE(engine::SceneManager::IsLoaded(scenes::Register)) << "registration of no account";
         EXPECT_EQ(Count("GET", 7006, "/user/expireditem/42"), 0);
         EXPECT_EQ(Count("GET", 7005, "/dev/version.csv"), 0);
         EXPECT_FALSE(MultiUsable());
