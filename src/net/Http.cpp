@@ -50,11 +50,14 @@ Message BuildMessage(const Target& target, HttpRequest& request, const Settings&
     return req;
 }
 
+bool IsMethod(const std::string& method) {
+    return !method.empty() &&
+           std::all_of(method.begin(), method.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)); });
+}
+
 // Why a request cannot be sent as asked; "" when it can.
 std::string Refusal(const HttpRequest& request, const Settings& settings) {
-    const bool tokenMethod = !request.method.empty() && std::all_of(request.method.begin(), request.method.end(),
-                                                                     [](char c) { return std::isupper(static_cast<unsigned char>(c)); });
-    if (!tokenMethod) return "invalid method";
+    if (!IsMethod(request.method)) return "invalid method";
     std::string error;
     Headers all = settings.defaultHeaders;
     all.insert(all.end(), request.headers.begin(), request.headers.end());
@@ -243,7 +246,9 @@ private:
 void Begin(Network& network, HttpRequest& req, Done& done, const Settings& settings, InFlightMark mark) {
     const std::string url = engine::RedactUrl(req.url);
     auto fail = [&](const std::string& error) {
-        engine::Log::Warning("net: " + req.method + " " + url + " failed: " + error);
+        // a method that is not one never reaches the log as it stands
+        engine::Log::Warning("net: " + (IsMethod(req.method) ? req.method : std::string("request")) + " " + url +
+                             " failed: " + error);
         if (done) Deliver(std::move(done), {});
     };
     try {
