@@ -32,17 +32,27 @@ std::string_view TrimView(std::string_view s) {
     return s;
 }
 
-// The next word, or a "double-quoted" run that may hold spaces.
+// A "double-quoted" run at the start of s (\" and \\ inside stand for " and \);
+// its text and the length it took, nullopt when s starts no closed run.
+std::optional<std::pair<std::string, std::size_t>> Quoted(std::string_view s) {
+    if (s.empty() || s.front() != '"') return std::nullopt;
+    std::string text;
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        if (s[i] == '"') return std::pair{std::move(text), i + 1};
+        if (s[i] == '\\' && i + 1 < s.size() && (s[i + 1] == '"' || s[i + 1] == '\\')) ++i;
+        text += s[i];
+    }
+    return std::nullopt;
+}
+
+// The next word, or a quoted run that may hold spaces. What follows it stays
+// as it is, from the space that ends it.
 std::optional<std::string> NextToken(std::string_view& rest) {
-    rest = TrimView(rest);
-    if (rest.empty()) return std::nullopt;
-    if (rest.front() == '"') {
-        auto close = rest.find('"', 1);
-        if (close != std::string_view::npos) {
-            std::string token(rest.substr(1, close - 1));
-            rest.remove_prefix(close + 1);
-            return token;
-        }
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+    if (TrimView(rest).empty()) return std::nullopt;
+    if (auto quoted = Quoted(rest)) {
+        rest.remove_prefix(quoted->second);
+        return std::move(quoted->first);
     }
     auto end = rest.find_first_of(" \t");
     std::string token(rest.substr(0, end));
@@ -50,14 +60,22 @@ std::optional<std::string> NextToken(std::string_view& rest) {
     return token;
 }
 
-// Quotes around the whole of a text are dropped.
+// A text that is one quoted run as a whole is that run's text; any other text stays as it is.
 std::string Unquote(std::string_view text) {
-    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+    if (auto quoted = Quoted(text); quoted && quoted->second == text.size()) return std::move(quoted->first);
     return std::string(text);
 }
 
 // The rest of the line as one text.
 std::string RestText(std::string_view rest) { return Unquote(TrimView(rest)); }
+
+// A text to type: everything after the one space that ends the path, leading
+// and trailing spaces included (only the line's end goes), or one quoted run.
+std::string TypedText(std::string_view rest) {
+    while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n')) rest.remove_suffix(1);
+    if (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+    return Unquote(rest);
+}
 
 std::optional<double> ParseNumber(std::string_view s) {
     double value = 0;
@@ -144,6 +162,343 @@ std::string DescribedText(GameObject* object) {
 
 }  // namespace
 
+// One command: its name, how it is called (shown by help and in its errors),
+// and its handler, which gets what follows the name.
+struct Console::Commands {
+    using Handler = json (*)(Console&, std::string_view args);
+    struct Command {
+        std::string_view name;
+        std::string_view usage;
+        Handler run;
+    };
+    static const std::vector<Command>& Table();
+    static const Command* Find(std::string_view name) {
+        for (const auto& c : Table())
+            if (c.name == name) return &c;
+        return nullptr;
+    }
+    static json Usage(std::string_view name) { return Fail(std::string(name) + " takes: " + std::string(Find(name)->usage)); }
+
+    static std::optional<json> NeedObject(const std::optional<std::string>& path, GameObject*& object) {
+        if (!path) return Fail("missing path");
+        object = Resolve(*path);
+        if (!object) return Fail("no object at '" + *path + "'");
+        return std::nullopt;
+    }
+
+    static json Help(Console&, std::string_view) {
+        json list = json::array();
+        for (const auto& c : Table()) list.push_back(json{{"name", c.name}, {"usage", c.usage}});
+        auto answer = Ok();
+        answer["commands"] = std::move(list);
+        return answer;
+    }
+
+    static json Scenes(Console&, std::string_view) {
+        json names = json::array();
+        for (auto& scene : engine::SceneManager::LoadedScenes()) names.push_back(scene.name());
+        auto answer = Ok();
+        answer["scenes"] = std::move(names);
+        answer["active"] = engine::SceneManager::GetActiveScene().name();
+        return answer;
+    }
+
+    static json Tree(Console&, std::string_view rest) {
+        if (auto path = NextToken(rest)) {
+            auto* object = Resolve(*path);
+            if (!object) return Fail("no object at '" + *path + "'");
+            auto answer = Ok();
+            answer["tree"] = Node(*object);
+            return answer;
+        }
+        json roots = json::array();
+        for (auto* scene : SearchedScenes())
+            for (auto& root : scene->roots) {
+                if (root->IsDestroyed()) continue;
+                auto node = Node(*root);
+                node["scene"] = scene->name();
+                roots.push_back(std::move(node));
+            }
+        auto answer = Ok();
+        answer["tree"] = std::move(roots);
+        return answer;
+    }
+
+    static json FindName(Console&, std::string_view rest) {
+        auto name = RestText(rest);
+        if (name.empty()) return Fail("missing name");
+        json paths = json::array();
+        for (auto* scene : SearchedScenes())
+            for (auto& root : scene->roots)
+                root->VisitSubtree(true, [&](const GameObject& o) {
+                    if (o.name() == name && !o.IsDestroyed()) paths.push_back(o.Path());
+                    return true;
+                });
+        auto answer = Ok();
+        answer["paths"] = std::move(paths);
+        return answer;
+    }
+
+    // A tap at its centre would land elsewhere: pressed by nobody, as a person could not.
+    static json Covered(const GameObject& object, const engine::ui::ClickResult& result) {
+        auto answer = Fail("covered: '" + object.Path() + "'");
+        answer["covered"] = true;
+        answer["by"] = result.coveredBy;
+        return answer;
+    }
+
+    static json Click(Console&, std::string_view rest) {
+        GameObject* object = nullptr;
+        if (auto error = NeedObject(NextToken(rest), object)) return *error;
+        auto result = engine::ui::EventSystem::Click(object);
+        if (auto refusal = ClickRefusal(result, *object)) return *refusal;
+        if (result.coveredAtCentre) return Covered(*object, result);
+        if (!result.clicked) return Fail("nothing to click at '" + object->Path() + "'");
+        return Ok();
+    }
+
+    // The input field at the path when it takes text; else the answer why not.
+    static std::optional<json> NeedInput(std::string_view& rest, engine::ui::InputField*& field) {
+        GameObject* object = nullptr;
+        if (auto error = NeedObject(NextToken(rest), object)) return error;
+        field = object->GetComponent<engine::ui::InputField>();
+        if (!field) return Fail("not an input field: '" + object->Path() + "'");
+        if (!object->activeInHierarchy()) return Fail("not active: '" + object->Path() + "'");
+        return std::nullopt;
+    }
+
+    static json Type(Console&, std::string_view rest) {
+        engine::ui::InputField* field = nullptr;
+        if (auto error = NeedInput(rest, field)) return *error;
+        if (!field->IsInteractable() || field->readOnly)
+            return Fail("not interactable: '" + field->gameObject().Path() + "'");
+        field->SetTextFromUser(TypedText(rest));
+        auto answer = Ok();
+        answer["text"] = field->text();
+        return answer;
+    }
+
+    static json Submit(Console&, std::string_view rest) {
+        engine::ui::InputField* field = nullptr;
+        if (auto error = NeedInput(rest, field)) return *error;
+        field->Submit();
+        return Ok();
+    }
+
+    static json ToggleTo(Console&, std::string_view rest) {
+        GameObject* object = nullptr;
+        auto path = NextToken(rest);
+        auto state = NextToken(rest);
+        if (auto error = NeedObject(path, object)) return *error;
+        auto* toggle = object->GetComponent<engine::ui::Toggle>();
+        if (!toggle) return Fail("not a toggle: '" + object->Path() + "'");
+        if (!state || (*state != "on" && *state != "off")) return Fail("toggle takes on or off");
+        bool want = *state == "on";
+        if (toggle->isOn() != want) {
+            auto result = engine::ui::EventSystem::Click(object);
+            if (auto refusal = ClickRefusal(result, *object)) return *refusal;
+            if (result.coveredAtCentre) return Covered(*object, result);
+        }
+        auto answer = Ok();
+        answer["isOn"] = toggle->isOn();
+        return answer;
+    }
+
+    static json Tap(Console&, std::string_view rest) {
+        auto x = NextToken(rest), y = NextToken(rest);
+        auto px = x ? ParseNumber(*x) : std::nullopt, py = y ? ParseNumber(*y) : std::nullopt;
+        if (!px || !py) return Fail("tap takes two numbers: X Y");
+        auto* hit = engine::ui::EventSystem::Tap(static_cast<float>(*px), static_cast<float>(*py));
+        auto answer = Ok();
+        answer["hit"] = hit ? json(hit->Path()) : json(nullptr);
+        return answer;
+    }
+
+    // A press at the first point, moves along the path, the release at the last.
+    static json Drag(Console&, std::string_view rest) {
+        std::vector<float> coords;
+        while (auto token = NextToken(rest)) {
+            auto n = ParseNumber(*token);
+            if (!n) return Fail("drag takes two points or more: X1 Y1 X2 Y2 ...");
+            coords.push_back(static_cast<float>(*n));
+        }
+        if (coords.size() < 4 || coords.size() % 2 != 0) return Fail("drag takes two points or more: X1 Y1 X2 Y2 ...");
+        using engine::ui::EventSystem;
+        auto* hit = EventSystem::RaycastAt(coords[0], coords[1]);
+        EventSystem::PointerDown(coords[0], coords[1]);
+        constexpr int kStepsPerSegment = 8;
+        for (std::size_t i = 2; i + 1 < coords.size(); i += 2)
+            for (int step = 1; step <= kStepsPerSegment; ++step) {
+                const float t = static_cast<float>(step) / kStepsPerSegment;
+                EventSystem::PointerMove(coords[i - 2] + (coords[i] - coords[i - 2]) * t,
+                                         coords[i - 1] + (coords[i + 1] - coords[i - 1]) * t);
+            }
+        EventSystem::PointerUp(coords[coords.size() - 2], coords.back());
+        auto answer = Ok();
+        answer["hit"] = hit ? json(hit->Path()) : json(nullptr);
+        return answer;
+    }
+
+    static json Wait(Console& console, std::string_view rest) {
+        const double defaultSeconds = console.defaultWaitSeconds;
+        // a trailing number of seconds, when what stays before it is not empty
+        auto trailingSeconds = [&](std::string& text) -> double {
+            auto space = text.find_last_of(" \t");
+            if (space != std::string::npos)
+                if (auto n = ParseNumber(std::string_view(text).substr(space + 1))) {
+                    text = std::string(TrimView(std::string_view(text).substr(0, space)));
+                    return *n;
+                }
+            return defaultSeconds;
+        };
+        auto what = NextToken(rest).value_or("");
+        std::string args(TrimView(rest));
+        std::function<bool()> holds;
+        std::function<json()> lastSeen;
+        std::string description;
+        double seconds = defaultSeconds;
+        bool usage = false;
+        if (what == "scene") {
+            seconds = trailingSeconds(args);
+            auto name = Unquote(args);
+            usage = name.empty();
+            description = "scene '" + name + "'";
+            holds = [name] { return engine::SceneManager::IsLoaded(name); };
+        } else if (what == "text" || what == "active") {
+            std::string_view argView = args;
+            auto path = NextToken(argView).value_or("");
+            std::string tail(TrimView(argView));
+            usage = path.empty();
+            if (what == "text") {
+                seconds = trailingSeconds(tail);
+                auto needle = Unquote(tail);
+                description = "text '" + needle + "' at '" + path + "'";
+                holds = [path, needle] {
+                    auto* o = Resolve(path);
+                    return o && DescribedText(o).find(needle) != std::string::npos;
+                };
+                lastSeen = [path] {
+                    auto* o = Resolve(path);
+                    return o ? json(DescribedText(o)) : json(nullptr);
+                };
+            } else {
+                if (!tail.empty()) {
+                    auto n = ParseNumber(tail);
+                    usage = usage || !n;
+                    seconds = n.value_or(0);
+                }
+                description = "'" + path + "' to be active";
+                holds = [path] {
+                    auto* o = Resolve(path);
+                    return o && o->activeInHierarchy();
+                };
+            }
+        } else {
+            usage = true;
+        }
+        if (usage || seconds < 0) return Usage("wait");
+        if (console.engine_.RunUntil(holds, seconds)) return Ok();
+        auto answer = Fail("timed out waiting for " + description);
+        if (lastSeen) answer["text"] = lastSeen();
+        return answer;
+    }
+
+    static json Advance(Console& console, std::string_view rest) {
+        auto token = NextToken(rest);
+        auto seconds = token ? ParseNumber(*token) : std::nullopt;
+        if (!seconds || *seconds < 0) return Fail("advance takes a number of seconds");
+        if (console.engine_.virtualClock())
+            console.engine_.Advance(*seconds);
+        else
+            console.engine_.RunUntil([] { return false; }, *seconds);
+        auto answer = Ok();
+        answer["time"] = engine::Time::time;
+        return answer;
+    }
+
+    static json Pref(Console&, std::string_view rest) {
+        auto verb = NextToken(rest).value_or("");
+        auto key = NextToken(rest);
+        auto& prefs = engine::PlayerPrefs::Current();
+        if (!key) return Usage("pref");
+        if (verb == "get") {
+            auto answer = Ok();
+            answer["key"] = *key;
+            auto type = StoredType(prefs, *key);
+            if (type.empty())
+                answer["value"] = nullptr;
+            else if (type == "string")
+                answer["value"] = prefs.GetString(*key);
+            else if (type == "int")
+                answer["value"] = prefs.GetInt(*key);
+            else
+                answer["value"] = prefs.GetFloat(*key);
+            if (!type.empty()) answer["type"] = type;
+            return answer;
+        }
+        if (verb != "set" && verb != "setint" && verb != "setfloat") return Usage("pref");
+        auto value = std::string(TrimView(rest));
+        std::string type = verb == "setint" ? "int" : verb == "setfloat" ? "float" : "string";
+        // plain set keeps the type the key already holds
+        if (verb == "set")
+            if (auto stored = StoredType(prefs, *key); !stored.empty()) type = stored;
+        auto number = ParseNumber(value);
+        auto integer = ParseInt(value);
+        if (type == "int" && !integer) return Fail("'" + *key + "' holds a whole number, got '" + value + "'");
+        if (type == "float" && !number) return Fail("'" + *key + "' holds a number, got '" + value + "'");
+        if (type == "int")
+            prefs.SetInt(*key, *integer);
+        else if (type == "float")
+            prefs.SetFloat(*key, static_cast<float>(*number));
+        else
+            prefs.SetString(*key, value);
+        auto answer = Ok();
+        answer["type"] = type;
+        return answer;
+    }
+
+    static json LogLines(Console&, std::string_view) {
+        auto answer = Ok();
+        answer["lines"] = engine::Log::TakeLines();
+        return answer;
+    }
+
+    static json Screenshot(Console& console, std::string_view rest) {
+        auto file = RestText(rest);
+        if (!console.screenshot) return Fail("no renderer");
+        if (file.empty()) return Fail("screenshot takes a file");
+        if (auto error = console.screenshot(file); !error.empty()) return Fail(error);
+        return Ok();
+    }
+
+    static json Quit(Console& console, std::string_view) {
+        console.quit_ = true;
+        return Ok();
+    }
+};
+
+const std::vector<Console::Commands::Command>& Console::Commands::Table() {
+    static const std::vector<Command> table = {
+        {"help", "", Help},
+        {"scenes", "", Scenes},
+        {"tree", "[PATH]", Tree},
+        {"find", "NAME", FindName},
+        {"click", "PATH", Click},
+        {"type", "PATH TEXT", Type},
+        {"submit", "PATH", Submit},
+        {"toggle", "PATH on|off", ToggleTo},
+        {"tap", "X Y", Tap},
+        {"drag", "X1 Y1 X2 Y2 ...", Drag},
+        {"wait", "scene NAME [SECONDS] | text PATH SUBSTRING [SECONDS] | active PATH [SECONDS]", Wait},
+        {"advance", "SECONDS", Advance},
+        {"pref", "get KEY | set KEY VALUE | setint KEY N | setfloat KEY X", Pref},
+        {"log", "", LogLines},
+        {"screenshot", "FILE", Screenshot},
+        {"quit", "", Quit},
+    };
+    return table;
+}
+
 Console::Console(engine::Engine& engine) : engine_(engine) {}
 
 GameObject* Console::Resolve(std::string_view path) {
@@ -157,295 +512,19 @@ GameObject* Console::Resolve(std::string_view path) {
 }
 
 std::string Console::Execute(std::string_view line) {
-    json answer;
     std::string_view rest = line;
-    auto command = NextToken(rest).value_or("");
-    auto needObject = [&](std::optional<std::string> path, GameObject*& object) -> std::optional<json> {
-        if (!path) return Fail("missing path");
-        object = Resolve(*path);
-        if (!object) return Fail("no object at '" + *path + "'");
-        return std::nullopt;
-    };
-    // A trailing number of seconds, when what stays before it is not empty.
-    auto waitSeconds = [&](std::string& text) -> double {
-        auto space = text.find_last_of(" \t");
-        if (space != std::string::npos)
-            if (auto n = ParseNumber(std::string_view(text).substr(space + 1))) {
-                text = std::string(TrimView(std::string_view(text).substr(0, space)));
-                return *n;
-            }
-        return defaultWaitSeconds;
-    };
-
+    auto name = NextToken(rest).value_or("");
+    json answer;
     try {
-        if (command.empty()) {
+        if (name.empty())
             answer = Fail("empty command");
-        } else if (command == "scenes") {
-            json names = json::array();
-            for (auto& scene : engine::SceneManager::LoadedScenes()) names.push_back(scene.name());
-            answer = Ok();
-            answer["scenes"] = std::move(names);
-            answer["active"] = engine::SceneManager::GetActiveScene().name();
-        } else if (command == "tree") {
-            auto path = NextToken(rest);
-            if (path) {
-                auto* object = Resolve(*path);
-                answer = object ? Ok() : Fail("no object at '" + *path + "'");
-                if (object) answer["tree"] = Node(*object);
-            } else {
-                json roots = json::array();
-                for (auto* scene : SearchedScenes())
-                    for (auto& root : scene->roots) {
-                        if (root->IsDestroyed()) continue;
-                        auto node = Node(*root);
-                        node["scene"] = scene->name();
-                        roots.push_back(std::move(node));
-                    }
-                answer = Ok();
-                answer["tree"] = std::move(roots);
-            }
-        } else if (command == "find") {
-            auto name = RestText(rest);
-            if (name.empty()) {
-                answer = Fail("missing name");
-            } else {
-                json paths = json::array();
-                for (auto* scene : SearchedScenes())
-                    for (auto& root : scene->roots)
-                        root->VisitSubtree(true, [&](const GameObject& o) {
-                            if (o.name() == name && !o.IsDestroyed()) paths.push_back(o.Path());
-                            return true;
-                        });
-                answer = Ok();
-                answer["paths"] = std::move(paths);
-            }
-        } else if (command == "click") {
-            GameObject* object = nullptr;
-            if (auto error = needObject(NextToken(rest), object)) {
-                answer = *error;
-            } else {
-                auto result = engine::ui::EventSystem::Click(object);
-                if (auto refusal = ClickRefusal(result, *object))
-                    answer = *refusal;
-                else if (!result.clicked)
-                    answer = Fail("nothing to click at '" + object->Path() + "'");
-                else {
-                    answer = Ok();
-                    if (result.coveredAtCentre) answer["covered"] = true;
-                }
-            }
-        } else if (command == "type" || command == "submit") {
-            GameObject* object = nullptr;
-            if (auto error = needObject(NextToken(rest), object)) {
-                answer = *error;
-            } else if (auto* field = object->GetComponent<engine::ui::InputField>(); !field) {
-                answer = Fail("not an input field: '" + object->Path() + "'");
-            } else if (!object->activeInHierarchy()) {
-                answer = Fail("not active: '" + object->Path() + "'");
-            } else if (command == "type") {
-                if (!field->IsInteractable() || field->readOnly) {
-                    answer = Fail("not interactable: '" + object->Path() + "'");
-                } else {
-                    // the text is the rest of the line as typed, spaces included
-                    auto text = std::string(TrimView(rest));
-                    field->SetTextFromUser(text);
-                    answer = Ok();
-                    answer["text"] = field->text();
-                }
-            } else {
-                field->Submit();
-                answer = Ok();
-            }
-        } else if (command == "toggle") {
-            GameObject* object = nullptr;
-            auto path = NextToken(rest);
-            auto state = NextToken(rest);
-            if (auto error = needObject(path, object)) {
-                answer = *error;
-            } else if (auto* toggle = object->GetComponent<engine::ui::Toggle>(); !toggle) {
-                answer = Fail("not a toggle: '" + object->Path() + "'");
-            } else if (!state || (*state != "on" && *state != "off")) {
-                answer = Fail("toggle takes on or off");
-            } else {
-                bool want = *state == "on";
-                std::optional<json> error;
-                if (toggle->isOn() != want) error = ClickRefusal(engine::ui::EventSystem::Click(object), *object);
-                answer = error ? *error : Ok();
-                if (!error) answer["isOn"] = toggle->isOn();
-            }
-        } else if (command == "tap") {
-            auto x = NextToken(rest), y = NextToken(rest);
-            auto px = x ? ParseNumber(*x) : std::nullopt, py = y ? ParseNumber(*y) : std::nullopt;
-            if (!px || !py) {
-                answer = Fail("tap takes two numbers: X Y");
-            } else {
-                auto* hit = engine::ui::EventSystem::Tap(static_cast<float>(*px), static_cast<float>(*py));
-                answer = Ok();
-                answer["hit"] = hit ? json(hit->Path()) : json(nullptr);
-            }
-        } else if (command == "drag") {
-            // a press at the first point, moves along the path, the release at the last
-            std::vector<float> coords;
-            bool bad = false;
-            while (auto token = NextToken(rest)) {
-                auto n = ParseNumber(*token);
-                if (!n) {
-                    bad = true;
-                    break;
-                }
-                coords.push_back(static_cast<float>(*n));
-            }
-            if (bad || coords.size() < 4 || coords.size() % 2 != 0) {
-                answer = Fail("drag takes two points or more: X1 Y1 X2 Y2 ...");
-            } else {
-                using engine::ui::EventSystem;
-                auto* hit = EventSystem::RaycastAt(coords[0], coords[1]);
-                EventSystem::PointerDown(coords[0], coords[1]);
-                constexpr int kStepsPerSegment = 8;
-                for (std::size_t i = 2; i + 1 < coords.size(); i += 2)
-                    for (int step = 1; step <= kStepsPerSegment; ++step) {
-                        const float t = static_cast<float>(step) / kStepsPerSegment;
-                        EventSystem::PointerMove(coords[i - 2] + (coords[i] - coords[i - 2]) * t,
-                                                 coords[i - 1] + (coords[i + 1] - coords[i - 1]) * t);
-                    }
-                EventSystem::PointerUp(coords[coords.size() - 2], coords.back());
-                answer = Ok();
-                answer["hit"] = hit ? json(hit->Path()) : json(nullptr);
-            }
-        } else if (command == "wait") {
-            auto what = NextToken(rest).value_or("");
-            std::string args(TrimView(rest));
-            std::function<bool()> holds;
-            std::function<json()> lastSeen;
-            std::string description;
-            double seconds = defaultWaitSeconds;
-            bool usage = false;
-            if (what == "scene") {
-                seconds = waitSeconds(args);
-                auto name = Unquote(args);
-                usage = name.empty();
-                description = "scene '" + name + "'";
-                holds = [name] { return engine::SceneManager::IsLoaded(name); };
-            } else if (what == "text" || what == "active") {
-                std::string_view argView = args;
-                auto path = NextToken(argView).value_or("");
-                std::string tail(TrimView(argView));
-                usage = path.empty();
-                if (what == "text") {
-                    seconds = waitSeconds(tail);
-                    auto needle = Unquote(tail);
-                    description = "text '" + needle + "' at '" + path + "'";
-                    holds = [path, needle] {
-                        auto* o = Resolve(path);
-                        return o && DescribedText(o).find(needle) != std::string::npos;
-                    };
-                    lastSeen = [path] {
-                        auto* o = Resolve(path);
-                        return o ? json(DescribedText(o)) : json(nullptr);
-                    };
-                } else {
-                    if (!tail.empty()) {
-                        auto n = ParseNumber(tail);
-                        usage = usage || !n;
-                        seconds = n.value_or(0);
-                    }
-                    description = "'" + path + "' to be active";
-                    holds = [path] {
-                        auto* o = Resolve(path);
-                        return o && o->activeInHierarchy();
-                    };
-                }
-            } else {
-                usage = true;
-            }
-            if (usage || seconds < 0) {
-                answer = Fail("wait takes: scene NAME [SECONDS] | text PATH SUBSTRING [SECONDS] | active PATH [SECONDS]");
-            } else if (engine_.RunUntil(holds, seconds)) {
-                answer = Ok();
-            } else {
-                answer = Fail("timed out waiting for " + description);
-                if (lastSeen) answer["text"] = lastSeen();
-            }
-        } else if (command == "advance") {
-            auto token = NextToken(rest);
-            auto seconds = token ? ParseNumber(*token) : std::nullopt;
-            if (!seconds || *seconds < 0) {
-                answer = Fail("advance takes a number of seconds");
-            } else {
-                if (engine_.virtualClock())
-                    engine_.Advance(*seconds);
-                else
-                    engine_.RunUntil([] { return false; }, *seconds);
-                answer = Ok();
-                answer["time"] = engine::Time::time;
-            }
-        } else if (command == "pref") {
-            auto verb = NextToken(rest).value_or("");
-            auto key = NextToken(rest);
-            auto& prefs = engine::PlayerPrefs::Current();
-            if (!key) {
-                answer = Fail("pref takes: get KEY | set KEY VALUE | setint KEY N | setfloat KEY X");
-            } else if (verb == "get") {
-                answer = Ok();
-                answer["key"] = *key;
-                auto type = StoredType(prefs, *key);
-                if (type.empty())
-                    answer["value"] = nullptr;
-                else if (type == "string")
-                    answer["value"] = prefs.GetString(*key);
-                else if (type == "int")
-                    answer["value"] = prefs.GetInt(*key);
-                else
-                    answer["value"] = prefs.GetFloat(*key);
-                if (!type.empty()) answer["type"] = type;
-            } else if (verb == "set" || verb == "setint" || verb == "setfloat") {
-                auto value = std::string(TrimView(rest));
-                std::string type = verb == "setint" ? "int" : verb == "setfloat" ? "float" : "string";
-                // plain set keeps the type the key already holds
-                if (verb == "set")
-                    if (auto stored = StoredType(prefs, *key); !stored.empty()) type = stored;
-                auto number = ParseNumber(value);
-                auto integer = ParseInt(value);
-                if (type == "int" && !integer) {
-                    answer = Fail("'" + *key + "' holds a whole number, got '" + value + "'");
-                } else if (type == "float" && !number) {
-                    answer = Fail("'" + *key + "' holds a number, got '" + value + "'");
-                } else {
-                    if (type == "int")
-                        prefs.SetInt(*key, *integer);
-                    else if (type == "float")
-                        prefs.SetFloat(*key, static_cast<float>(*number));
-                    else
-                        prefs.SetString(*key, value);
-                    answer = Ok();
-                    answer["type"] = type;
-                }
-            } else {
-                answer = Fail("pref takes: get KEY | set KEY VALUE | setint KEY N | setfloat KEY X");
-            }
-        } else if (command == "log") {
-            answer = Ok();
-            answer["lines"] = engine::Log::TakeLines();
-        } else if (command == "screenshot") {
-            auto file = RestText(rest);
-            if (!screenshot) {
-                answer = Fail("no renderer");
-            } else if (file.empty()) {
-                answer = Fail("screenshot takes a file");
-            } else if (auto error = screenshot(file); !error.empty()) {
-                answer = Fail(error);
-            } else {
-                answer = Ok();
-            }
-        } else if (command == "quit") {
-            quit_ = true;
-            answer = Ok();
-        } else {
-            answer = Fail("unknown command '" + command + "'");
-        }
+        else if (const auto* command = Commands::Find(name))
+            answer = command->run(*this, rest);
+        else
+            answer = Fail("unknown command '" + name + "'");
     } catch (const std::exception& e) {
         // a fault in game code answers the command; the game goes on
-        engine::Log::Error("console command '" + command + "' failed: " + e.what());
+        engine::Log::Error("console command '" + name + "' failed: " + e.what());
         answer = Fail(std::string("command failed: ") + e.what());
     }
     return ::json::Dump(answer);

@@ -32,6 +32,9 @@ public:
     static engine::GameObject* Resolve(std::string_view path);
 
 private:
+    struct Commands;  // the table of commands and their handlers
+    friend struct Commands;
+
     engine::Engine& engine_;
     bool quit_ = false;
 };

@@ -138,6 +138,65 @@ TEST_F(ConsoleTest, TypingSubmittingAndToggling) {
     EXPECT_EQ(Run("toggle Multi_Lobby/tgl_Mute off")["isOn"], false);
 }
 
+TEST_F(ConsoleTest, TypedTextKeepsItsSpacesAndItsQuoting) {
+    struct Case {
+        const char* line;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"type Multi_Lobby/inp_Chat   three leading", "  three leading"},  // one space ends the path
+        {"type Multi_Lobby/inp_Chat trailing  ", "trailing  "},
+        {"type Multi_Lobby/inp_Chat \"  quoted  \"", "  quoted  "},
+        {"type Multi_Lobby/inp_Chat \"say \\\"hi\\\" \\\\ bye\"", "say \"hi\" \\ bye"},
+        {"type Multi_Lobby/inp_Chat \"\"", ""},
+        {"type Multi_Lobby/inp_Chat \"open", "\"open"},         // no closing quote: as typed
+        {"type Multi_Lobby/inp_Chat \"a\" and \"b\"", "\"a\" and \"b\""},  // not one quoted run
+        {"type Multi_Lobby/inp_Chat mid \"quote\"\r", "mid \"quote\""},
+        {"type \"Multi_Lobby/inp_Chat\" \" x\"", " x"},
+    };
+    for (const auto& c : cases) {
+        auto typed = Run(c.line);
+        EXPECT_EQ(typed["text"], c.text) << c.line;
+        EXPECT_EQ(Run("tree Multi_Lobby/inp_Chat")["tree"]["text"], c.text) << c.line;
+    }
+}
+
+TEST_F(ConsoleTest, ACoveredControlIsNotPressed) {
+    auto* root = app::Console::Resolve("Multi_Lobby");
+    auto* veil = ui::MakeImage(root, "Veil", nullptr, ui::Place::Fill(), Color{0, 0, 0, 0});
+    auto answer = Run("click Multi_Lobby/btn_Start");
+    EXPECT_EQ(answer["ok"], false);
+    EXPECT_EQ(answer["covered"], true);
+    EXPECT_EQ(answer["by"], "Multi_Lobby/Veil");
+    EXPECT_NE(answer["error"].get<std::string>().find("covered"), std::string::npos);
+    auto toggled = Run("toggle Multi_Lobby/tgl_Mute on");
+    EXPECT_EQ(toggled["covered"], true);
+    engine.Advance(2);
+    EXPECT_EQ(Run("tree Multi_Lobby/txt_Status")["tree"]["text"], "Idle") << "the start button ran";
+    EXPECT_EQ(Run("tree Multi_Lobby/tgl_Mute")["tree"]["isOn"], false);
+
+    veil->gameObject().SetActive(false);
+    EXPECT_EQ(Run("click Multi_Lobby/btn_Start"), json({{"ok", true}}));
+    EXPECT_EQ(Run("toggle Multi_Lobby/tgl_Mute on")["isOn"], true);
+}
+
+TEST_F(ConsoleTest, HelpListsEveryCommandWithItsUsage) {
+    auto help = Run("help");
+    ASSERT_EQ(help["ok"], true);
+    std::vector<std::string> names;
+    for (const auto& c : help["commands"]) {
+        names.push_back(c["name"]);
+        EXPECT_TRUE(c["usage"].is_string());
+    }
+    for (const char* name : {"help", "scenes", "tree", "find", "click", "type", "submit", "toggle", "tap", "drag", "wait",
+                             "advance", "pref", "log", "screenshot", "quit"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    // a usage error quotes the usage that help lists
+    auto wait = std::find_if(help["commands"].begin(), help["commands"].end(),
+                             [](const json& c) { return c["name"] == "wait"; });
+    EXPECT_EQ(Run("wait")["error"], "wait takes: " + (*wait)["usage"].get<std::string>());
+}
+
 TEST_F(ConsoleTest, FaultsAnswerOkFalseAndTheGameGoesOn) {
     const char* bad[] = {
         "fly away",                              // unknown command
@@ -277,6 +336,15 @@ TEST_F(ConsoleProcess, BadOptionsExitWithCodeTwo) {
         auto child = Start(args);
         ASSERT_TRUE(child);
         EXPECT_EQ(child->Wait(20), 2) << args[1];
+    }
+    // asking for help is no fault: the usage on standard output, then 0
+    for (const char* help : {"--help", "-h"}) {
+        auto child = Start({help, "--bogus"});
+        ASSERT_TRUE(child);
+        auto line = child->ReadLine(20);
+        ASSERT_TRUE(line) << help;
+        EXPECT_EQ(line->rfind("usage: murvale", 0), 0u) << *line;
+        EXPECT_EQ(child->Wait(20), 0) << help;
     }
     // headless without the console runs until end of input
     auto child = Start({"--headless", "--data-dir", dataDir_.string()});

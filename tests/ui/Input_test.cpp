@@ -94,11 +94,13 @@ TEST_F(InputTest, ConsoleClickReportsInteractableAndCover) {
     EXPECT_TRUE(r.clicked && r.interactable && r.active && !r.coveredAtCentre) << "a label clicks its button";
     EXPECT_EQ(clicks, Calls{"target"});
 
-    MakeImage(root, "Veil", nullptr, Place::Fill(), kClear);
+    auto* veil = MakeImage(root, "Veil", nullptr, Place::Fill(), kClear);
     clicks.clear();
     r = EventSystem::Click(&target->gameObject());
-    EXPECT_TRUE(r.clicked && r.coveredAtCentre) << "the console reaches a covered button";
-    EXPECT_EQ(clicks, Calls{"target"});
+    EXPECT_TRUE(r.coveredAtCentre && !r.clicked) << "a covered button is not pressed, as a tap would not press it";
+    EXPECT_EQ(r.coveredBy, veil->gameObject().Path());
+    EXPECT_EQ(clicks, Calls{});
+    veil->gameObject().SetActive(false);
 
     target->interactable = false;
     clicks.clear();

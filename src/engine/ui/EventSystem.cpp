@@ -216,11 +216,18 @@ ClickResult EventSystem::Click(GameObject* object) {
     Vector2 centre{};
     if (auto* rect = RectOf(object)) centre = rect->worldRect().center();
     GameObject* top = RaycastAt(centre.x, centre.y);
-    if (clickTarget) {
+    // a centre where no target lies (a toggle's gap between box and label) covers nothing
+    if (!top) {
+        r.coveredAtCentre = false;
+    } else if (clickTarget) {
         r.coveredAtCentre = HandlerObjectFrom<PointerClickHandler>(top) != clickTarget;
     } else {
         auto chain = Chain(top);
         r.coveredAtCentre = std::find(chain.begin(), chain.end(), object) == chain.end();
+    }
+    if (r.coveredAtCentre) {
+        r.coveredBy = top->Path();
+        return r;
     }
     auto& s = S();
     PointerEventData data;

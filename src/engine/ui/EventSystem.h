@@ -19,6 +19,7 @@ struct ClickResult {
     bool interactable = false;    // it takes clicks (selectables: effectively interactable)
     bool clicked = false;         // a click handler ran
     bool coveredAtCentre = false; // a tap at its centre would land on another object
+    std::string coveredBy;        // that object's path
 };
 
 class EventSystem {
@@ -37,8 +38,9 @@ public:
     // The topmost raycast target at the point, or null.
     static GameObject* RaycastAt(float x, float y);
 
-    // Clicks a widget as a tap at its centre would, but straight through its
-    // own handlers (enter, down, up, click, exit), whatever lies on top.
+    // Clicks a widget as a tap at its centre would, straight through its own
+    // handlers (enter, down, up, click, exit). A widget something else lies
+    // on at its centre is pressed by nobody, as a tap there would not press it.
     static ClickResult Click(GameObject* object);
 
     // ---- selection and keyboard
