@@ -154,7 +154,7 @@ bool IsDirectory(const fs::path& p) {
 
 const char* AppUsage() {
     return "usage: murvale [--headless] [--console] [--clock virtual|real] [--data-dir DIR] [--server URL]"
-           " [--country CODE] [--seed N] [--config FILE] [--resources DIR]";
+           " [--country CODE] [--seed N] [--config FILE] [--resources DIR] [--help]";
 }
 
 ConfigDefaults ConfigDefaults::FromEnvironment(const char* argv0) {
@@ -187,6 +187,10 @@ ConfigResult ParseAppConfig(const std::vector<std::string>& args, const ConfigDe
     std::map<std::string, Setting, std::less<>> cli;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            result.help = true;  // whatever else is there
+            return result;
+        }
         if (arg.rfind("--", 0) != 0) {
             result.error = "unexpected argument '" + arg + "'";
             return result;

@@ -41,6 +41,7 @@ struct ConfigDefaults {
 struct ConfigResult {
     AppConfig config;
     std::string error;  // empty on success
+    bool help = false;  // --help: print the usage and stop
     bool ok() const { return error.empty(); }
 };
 

@@ -45,7 +45,7 @@ TEST_F(AppConfigTest, DefaultsFollowTheEnvironment) {
 
 TEST_F(AppConfigTest, EveryOptionIsRead) {
     auto r = ParseAppConfig({"--headless", "--console", "--clock", "virtual", "--data-dir", "/tmp/d", "--server",
-                             "http://127.0.0.1:9000", "--country=KR", "--seed", "-42", "--resources", "/res"},
+                             "http://127.0.0.2", "--country=KR", "--seed", "-42", "--resources", "/res"},
                             defaults_);
     ASSERT_TRUE(r.ok()) << r.error;
     const auto& c = r.config;
@@ -53,7 +53,7 @@ TEST_F(AppConfigTest, EveryOptionIsRead) {
     EXPECT_TRUE(c.console);
     EXPECT_TRUE(c.virtualClock);
     EXPECT_EQ(c.dataDir, "/tmp/d");
-    EXPECT_EQ(c.serverUrl, "http://127.0.0.1:9000");
+    EXPECT_EQ(c.serverUrl, "http://127.0.0.2");
     EXPECT_TRUE(c.testBuild());
     EXPECT_EQ(c.country, "KR");
     EXPECT_EQ(c.seed, -42);
@@ -73,6 +73,7 @@ TEST_F(AppConfigTest, BadInputIsReportedClearly) {
         {{"--headless=maybe"}, "--headless takes no value"},
         {{"stray"}, "unexpected argument 'stray'"},
         {{"--config", "/no/such/file.ini"}, "cannot read configuration file"},
+        {{"--server", "http://127.0.0.1:9"}, "--server: server.development takes http:// or https:// and a host without a port"},
     };
     for (auto& c : cases) {
         auto r = ParseAppConfig(c.args, defaults_);

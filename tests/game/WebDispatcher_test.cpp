@@ -274,7 +274,11 @@ TEST(GameSettingsTest, KeysSetTheirValuesAndRefuseWhatDoesNotFit) {
     };
     const Case cases[] = {
         {"server.korean", "https://kr.example.test", true},
-        {"server.global", "https://global.example.test:8443", true},
+        {"server.global", "https://global.example.test", true},
+        {"server.development", "http://[::1]", true},
+        {"server.global", "https://global.example.test:8443", false},  // every request brings its port
+        {"server.development", "http://127.0.0.1:9", false},
+        {"server.development", "http://[::1]:9", false},
         {"server.development", "http://127.0.0.1", true},
         {"build.test", "true", true},
         {"build.global_test", "off", true},
@@ -296,7 +300,7 @@ TEST(GameSettingsTest, KeysSetTheirValuesAndRefuseWhatDoesNotFit) {
         }
     }
     EXPECT_EQ(settings.koreanServerUrl, "https://kr.example.test");
-    EXPECT_EQ(settings.globalServerUrl, "https://global.example.test:8443");
+    EXPECT_EQ(settings.globalServerUrl, "https://global.example.test");
     EXPECT_TRUE(settings.isTestBuild);
     EXPECT_FALSE(settings.isGlobalTestBuild);
 }

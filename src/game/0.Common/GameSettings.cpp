@@ -29,10 +29,17 @@ std::optional<std::string_view> AfterScheme(std::string_view v) {
     return std::nullopt;
 }
 
-// Scheme and host (and port) only: every request appends ":<port>/...".
+// Scheme and host only: every request appends ":<port>/...", so a port of
+// its own would give "host:9:7005". A bracketed IPv6 host keeps its colons.
 bool IsBaseAddress(std::string_view v) {
     auto rest = AfterScheme(v);
-    return rest && !rest->empty() && rest->find_first_of("/?# ") == std::string_view::npos;
+    if (!rest || rest->empty() || rest->find_first_of("/?# ") != std::string_view::npos) return false;
+    std::string_view host = *rest;
+    if (host.front() == '[') {
+        auto close = host.find(']');
+        return close != std::string_view::npos && close > 1 && close + 1 == host.size();
+    }
+    return host.find_first_of(":[]") == std::string_view::npos;
 }
 
 bool IsBase64Url(char c) {
@@ -103,7 +110,7 @@ bool GameSettings::Apply(std::string_view key, std::string_view value, std::stri
                                                          : nullptr;
     if (address) {
         if (!IsBaseAddress(value))
-            return Fail(error, std::string(key) + " takes http:// or https:// and a host without a path, got '" +
+            return Fail(error, std::string(key) + " takes http:// or https:// and a host without a port or path, got '" +
                                    std::string(value) + "'");
         *address = std::string(value);
         return true;
