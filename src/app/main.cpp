@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/AdOverlay.h"
 #include "app/AppConfig.h"
 #include "app/Console.h"
 #include "app/GameSetup.h"
@@ -25,6 +26,7 @@
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "engine/sdk/LocalPlatform.h"
 #include "engine/window/Backend.h"
 
 namespace {
@@ -104,6 +106,10 @@ bool WriteAnswer(const std::string& answer) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = app::ParseAppConfig(args, app::ConfigDefaults::FromEnvironment(argv[0]));
+    if (parsed.help) {
+        std::printf("%s\n", app::AppUsage());
+        return 0;
+    }
     if (!parsed.ok()) {
         std::fprintf(stderr, "murvale: %s\n%s\n", parsed.error.c_str(), app::AppUsage());
         return 2;
@@ -137,6 +143,7 @@ int main(int argc, char** argv) {
         app::RegisterGameScenes();
         engine::SceneManager::LoadScene(0);
         engine.Tick(0);  // the start-up scene is there before the first command
+        if (auto* local = dynamic_cast<engine::sdk::LocalPlatform*>(&engine::sdk::Sdk())) app::AdOverlay::Create(*local);
 
         app::Console console(engine);
         console.screenshot = [&backend](const std::string& file) {
