@@ -5,6 +5,7 @@
 #include <set>
 
 #include "0.Common/Murvale.h"
+#include "3.Multi/0Multi_Lobby/SpriteManager.h"
 #include "engine/DateTime.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -66,6 +67,18 @@ protected:
         aura = engine::GameObject::Create("Aura", root);
         badge->topRankerAura = aura->AddComponent<engine::ui::Image>()->SelfRef<engine::ui::Image>();
     }
+    ~BadgeWidget() override { SpriteManager::instance = nullptr; }
+
+    // A sprite store holding this fixture's pictures, as start-up leaves it.
+    void MakeStore() {
+        auto* object = engine::GameObject::Create("SpriteManager");
+        object->SetActive(false);  // its own loading is not what is tested here
+        auto* store = object->AddComponent<SpriteManager>();
+        store->badges = badges;
+        store->diaAndStar = stars;
+        store->badgeShineMaterial = "shine";
+        SpriteManager::instance = store->SelfRef<SpriteManager>();
+    }
 
     static engine::ui::SpriteRef Picture(const char* kind, int i) {
         auto sprite = std::make_shared<engine::Sprite>();
@@ -108,6 +121,40 @@ TEST_F(BadgeWidget, ShowsTheTierPicturesShineAndAura) {
         EXPECT_EQ(badge->centerStarObject->material, c.material) << c.lp;
         EXPECT_EQ(aura->activeSelf(), c.aura) << c.lp;
     }
+}
+
+TEST_F(BadgeWidget, SetDrawsFromTheSpriteStore) {
+    struct Case {
+        int lp, ranker, topRanker;
+        const char* badgePicture;
+        const char* starPicture;
+        const char* material;
+        bool aura;
+    };
+    const Case cases[] = {
+        {74, 0, 0, "badge0", "star0", "", false},
+        {2500, 1, 0, "badge10", "star0", "shine", false},
+        {4150, 0, 1, "badge13", "star5", "", true},  // the shine goes again, the aura comes
+        {26500, 1, 1, "badge13", "star69", "shine", true},
+        {1, 0, 0, "badge0", "star0", "", false},  // an empty seat
+    };
+    MakeStore();
+    for (const auto& c : cases) {
+        badge->Set(c.lp, c.ranker, c.topRanker);
+        EXPECT_EQ(Shown(badge->badgeImg), c.badgePicture) << c.lp;
+        EXPECT_EQ(Shown(badge->centerStarObject), c.starPicture) << c.lp;
+        EXPECT_EQ(badge->badgeImg->material, c.material) << c.lp;
+        EXPECT_EQ(badge->centerStarObject->material, c.material) << c.lp;
+        EXPECT_EQ(aura->activeSelf(), c.aura) << c.lp;
+    }
+}
+
+TEST_F(BadgeWidget, WithoutAStoreSetKeepsTheLookAndSaysSo) {
+    engine::Log::ClearHistory();
+    badge->Set(2500, 0, 0);
+    EXPECT_EQ(badge->look().badge, 10);
+    EXPECT_EQ(Shown(badge->badgeImg), "none");
+    EXPECT_TRUE(engine::Log::Contains("no sprite store"));
 }
 
 TEST_F(BadgeWidget, AShortStoreLeavesThePictureEmptyAndSaysSo) {

@@ -1,6 +1,7 @@
 #include "Props/Badge.h"
 
 #include "0.Common/Murvale.h"
+#include "3.Multi/0Multi_Lobby/SpriteManager.h"
 #include "engine/DateTime.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -41,6 +42,17 @@ void Badge::Set(int lp, int ranker, int topRanker) {
         lp = Murvale::badgeLimit[static_cast<std::size_t>(
             engine::Random::Range(0, static_cast<int>(Murvale::badgeLimit.size())))];
     look_ = LookOf(lp, ranker, topRanker);
+    if (!SpriteManager::instance.Get()) {
+        engine::Log::Warning("Badge: no sprite store to draw the badge from");
+        return;
+    }
+    Show(look_, StorePictures());
+}
+
+Badge::Pictures Badge::StorePictures() {
+    auto* store = SpriteManager::instance.Get();
+    if (!store) return {};
+    return {store->badges, store->diaAndStar, store->badgeShineMaterial};
 }
 
 namespace {

@@ -34,11 +34,14 @@ public:
     static Look LookOf(int lp, int ranker, int topRanker);
     static bool IsAprilFoolsDay();
 
-    // Callers pass `Lpoints`, `Ranker` and `TopRanker`; an empty seat passes (1, 0, 0).
+    // Callers pass `Lpoints`, `Ranker` and `TopRanker`; an empty seat passes
+    // (1, 0, 0). Puts the look on the images with the sprite store's pictures.
     void Set(int lp, int ranker, int topRanker);
     const Look& look() const { return look_; }
     // Puts a look on the images.
     void Show(const Look& look, const Pictures& pictures);
+    // The sprite store's pictures; empty spans without a store.
+    static Pictures StorePictures();
 
 private:
     Look look_;
