@@ -183,6 +183,43 @@ TEST_F(AdManagerTest, AnAdThatIsNotLoadedStartsLoadingAndOnlyTheVideoSaysSo) {
     EXPECT_EQ(sdk->CountCalls("ShowAd"), 0);
 }
 
+TEST_F(AdManagerTest, AVideoClosedBeforeItsRewardOrAnInterstitialThatCannotShowIsReplaced) {
+    struct Case {
+        const char* name;
+        ScriptedAnswer show;
+        void (*act)(AdManager&);
+        const char* reload;
+    };
+    const Case cases[] = {
+        {"video closed early", ScriptedAnswer{Result::Ok(), 0, 1.0, true}, [](AdManager& a) { a.ShowRewarded(false); },
+         "LoadAd(rewarded video, \"\")"},
+        {"interstitial fails to show", ScriptedAnswer{Result::Failure(engine::sdk::errors::Unknown)},
+         [](AdManager& a) { a.ShowInterstitial(); }, "LoadAd(interstitial, \"\")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::SceneManager::Clear(false);
+        sdk->ResetScripts();
+        auto* ads = Start();
+        ASSERT_NE(ads, nullptr);
+        sdk->Script("ShowAd", c.show);
+        sdk->ClearCalls();
+        events.clear();
+        c.act(*ads);
+        engine.Advance(2);
+        EXPECT_TRUE(events.empty()) << "no reward and no close event";
+        EXPECT_EQ(Count(c.reload), 1);
+        // the next request finds a loaded ad, not the "not loaded" message
+        sdk->ResetScripts();
+        c.act(*ads);
+        engine.Advance(2);
+        EXPECT_FALSE(PopupManager::Instance()->IsShown());
+        EXPECT_EQ(sdk->CountCalls("ShowAd"), 2);
+        EXPECT_EQ(events.size(), 1u);
+        EXPECT_EQ(Count(c.reload), 2) << "one replacement per show";
+    }
+}
+
 TEST_F(AdManagerTest, HidingTwiceDestroysTheBannerOnceAndShowingMakesANewOne) {
     auto* ads = Start();
     ASSERT_NE(ads, nullptr);

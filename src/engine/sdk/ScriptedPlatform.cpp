@@ -61,7 +61,7 @@ struct ScriptedPlatform::Impl {
     detail::AdAnswer AnswerAd(const char* name, std::vector<std::string> args) {
         Record(name, std::move(args));
         auto answer = Find(name);
-        return {std::move(answer.result), {answer.frames, answer.seconds}};
+        return {std::move(answer.result), {answer.frames, answer.seconds}, answer.closedEarly};
     }
 
     // Logs the call and answers it as scripted.

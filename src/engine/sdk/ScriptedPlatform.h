@@ -16,6 +16,7 @@ struct ScriptedAnswer {
     Result result = Result::Ok();
     int frames = 0;      // the callback runs after this many frames,
     double seconds = 0;  // then this much engine time; both 0: the next frame
+    bool closedEarly = false;  // "ShowAd": closed before a video's reward
 };
 
 struct PlatformCall {

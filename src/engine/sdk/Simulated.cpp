@@ -54,11 +54,11 @@ public:
             if (auto d = self->director_.lock()) d->Shown(self->kind_);
             Call(self->handlers_.onOpening);
         });
-        DeliverLater(director->lifetime, answer.when, [self] {
+        DeliverLater(director->lifetime, answer.when, [self, paid = !answer.closedEarly] {
             if (self->destroyed_) return;
             self->showing_ = false;
             if (auto d = self->director_.lock()) d->Closed(self->kind_);
-            if (self->kind_ == AdKind::RewardedVideo) Call(self->handlers_.onReward);
+            if (self->kind_ == AdKind::RewardedVideo && paid) Call(self->handlers_.onReward);
             Call(self->handlers_.onClosed);
         });
     }

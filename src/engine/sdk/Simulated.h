@@ -24,6 +24,7 @@ void DeliverLater(Lifetime& owner, Delivery when, std::function<void()> fn);
 struct AdAnswer {
     Result result = Result::Ok();
     Delivery when;  // for a load: when it is loaded; for a show: how long it stays up
+    bool closedEarly = false;  // a show the player closes before a video's reward
 };
 
 // What the ads of one platform ask it. Pending ad callbacks are owned by

@@ -80,8 +80,16 @@ void AdManager::CreateInterstitial() {
     handlers.onClosed = [self = SelfRef<AdManager>()] {
         auto* manager = self.Get();
         if (!manager) return;
+        manager->interstitialShowing_ = false;
         manager->CreateInterstitial();
         INTERSTITIAL_CLOSED.Invoke();
+    };
+    // one that could not show is used up as well: the next request finds a new one loading
+    handlers.onFailedToShow = [self = SelfRef<AdManager>()](const engine::sdk::Result&) {
+        auto* manager = self.Get();
+        if (!manager) return;
+        manager->interstitialShowing_ = false;
+        if (!manager->adInterstitial) manager->CreateInterstitial();
     };
     adInterstitial = Sdk().CreateInterstitial(interstitialId, std::move(handlers));
     adInterstitial->Load("");
@@ -97,6 +105,10 @@ void AdManager::CreateRewardedVideo() {
     };
     handlers.onFailedToShow = [self = SelfRef<AdManager>()](const engine::sdk::Result&) {
         if (auto* manager = self.Get()) manager->CreateRewardedVideo();
+    };
+    // a video closed before its reward is used up too; after a reward the next one is loading already
+    handlers.onClosed = [self = SelfRef<AdManager>()] {
+        if (auto* manager = self.Get(); manager && !manager->adRewardVideo) manager->CreateRewardedVideo();
     };
     adRewardVideo = Sdk().CreateRewardedVideo(rewardId, std::move(handlers));
     adRewardVideo->Load("");
@@ -128,6 +140,7 @@ void AdManager::ShowInterstitial() {
         return;
     }
     auto shown = std::move(adInterstitial);
+    interstitialShowing_ = true;
     shown->Show("");
 }
 

@@ -48,6 +48,8 @@ public:
     void HideBanner();
     void ShowInterstitial();
     void ShowRewarded(bool isForce);
+    // An interstitial is on screen (shown and not closed yet).
+    bool IsInterstitialShowing() const { return interstitialShowing_; }
 
     // The player's answer in the ad kit's consent dialog, handed on as the
     // consent state.
@@ -62,6 +64,8 @@ private:
     void CreateInterstitial();
     void CreateRewardedVideo();
     engine::sdk::AdHandlers Handlers();
+
+    bool interstitialShowing_ = false;
 
     static inline engine::Ref<AdManager> instance_;
 };
