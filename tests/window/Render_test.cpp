@@ -301,3 +301,23 @@ TEST_F(RenderTest, CanvasScalesWithTheScreen) {
     EXPECT_TRUE(Near(at(135, 200), {255, 0, 0}));
     EXPECT_TRUE(Near(at(135, 280), ToRgba(theme.background)));
 }
+
+TEST_F(RenderTest, AnInputIsOneLineThatScrollsToItsEndInsideItsBox) {
+    MakeImage(root, "Paper", nullptr, Place::Fill(), Rgb(160, 160, 160));
+    auto* field = MakeInput(root, "inp_Nick", "", Px(100, 100, 200, 50));
+    field->SetText("가나다라마바사아자차카타파하 가나다라마바사아자차카타파하 끝");
+    Draw();
+    ASSERT_TRUE(backend.Screenshot((dir / "input.png").string()));
+    auto dark = [](Rgba c) { return c.r < 110 && c.g < 110 && c.b < 110; };
+    EXPECT_EQ(Count(0, 0, 540, 100, dark) + Count(0, 150, 540, 960, dark) + Count(0, 100, 100, 150, dark) +
+                  Count(300, 100, 540, 150, dark),
+              0)
+        << "nothing is drawn outside the box";
+    EXPECT_GT(Count(250, 100, 300, 150, dark), 20) << "the end of the text is in view";
+
+    // a short text starts at the left as before
+    field->SetText("가나");
+    Draw();
+    EXPECT_GT(Count(100, 100, 150, 150, dark), 20);
+    EXPECT_EQ(Count(200, 100, 300, 150, dark), 0);
+}

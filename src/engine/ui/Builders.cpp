@@ -177,10 +177,15 @@ InputField* MakeInput(GameObject* parent, Name name, std::string placeholder, co
     GameObject* go = &image->gameObject();
     auto* field = go->AddComponent<InputField>();
     field->targetGraphic = RefOf<Graphic>(image);
+    // one line that scrolls to its end, and nothing drawn outside the box
+    go->AddComponent<Mask>();
     auto* hint = MakeLabel(go, "Placeholder", theme.body.Colored(theme.placeholder), Place::Fill(20, 6, 20, 6),
                            std::move(placeholder));
+    hint->wrap = false;
     auto* text = MakeLabel(go, "Text", theme.body, Place::Fill(20, 6, 20, 6));
     text->richText = false;
+    text->wrap = false;
+    text->keepEndInView = true;
     field->placeholder = RefOf(hint);
     field->textComponent = RefOf(text);
     field->Refresh();

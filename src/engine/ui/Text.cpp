@@ -255,7 +255,14 @@ struct LineBuilder {
     }
 };
 
-bool BreaksAfter(char32_t c) { return c == U' ' || c == U'\t' || IsWide(c); }
+// Hangul writes spaces between its words, so a line breaks inside a Korean
+// word only when the word is wider than the line; Chinese and Japanese
+// characters, and emoji, may break between any two.
+bool IsHangul(char32_t c) {
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) || (c >= 0xAC00 && c <= 0xD7A3);
+}
+bool BreaksBetween(char32_t c) { return IsWide(c) && !IsHangul(c); }
+bool BreaksAfter(char32_t c) { return c == U' ' || c == U'\t' || BreaksBetween(c); }
 
 }  // namespace
 
@@ -278,16 +285,20 @@ TextLayout LayoutRuns(const std::vector<TextRun>& runs, float maxWidth, Horizont
                 if (maxWidth > 0 && w > maxWidth + 0.001f && i > start) break;
                 width = w;
                 if (BreaksAfter(para[i].c)) lastBreak = i + 1;
-                // a wide character may also start a line
-                if (i + 1 < para.size() && IsWide(para[i + 1].c)) lastBreak = i + 1;
+                // such a character may also start a line
+                if (i + 1 < para.size() && BreaksBetween(para[i + 1].c)) lastBreak = i + 1;
             }
             if (i >= para.size()) {
                 lb.Emit(para, start, para.size(), newlineSize);
                 break;
             }
             std::size_t end = lastBreak > start ? lastBreak : i;
-            lb.Emit(para, start, end, newlineSize);
+            // the spaces a line breaks at are not part of it (a centred line stays centred)
+            std::size_t shown = end;
+            while (shown > start && (para[shown - 1].c == U' ' || para[shown - 1].c == U'\t')) --shown;
+            lb.Emit(para, start, shown, newlineSize);
             start = end;
+            while (start < para.size() && (para[start].c == U' ' || para[start].c == U'\t')) ++start;
         }
         para.clear();
     };

@@ -83,8 +83,9 @@ struct TextLayout {
 };
 
 // Lines of the runs, wrapped at maxWidth (no wrapping when maxWidth <= 0).
-// Lines break at "\n"; wrapping breaks after spaces, between CJK
-// characters, or inside a word longer than a line.
+// Lines break at "\n"; wrapping breaks after spaces (which the line then
+// leaves out), between Chinese or Japanese characters, or inside a word
+// (Korean ones too) only when it is longer than a line.
 TextLayout LayoutRuns(const std::vector<TextRun>& runs, float maxWidth, HorizontalAlign align,
                       float lineSpacing = 1, const TextMeasurer& measurer = CurrentTextMeasurer());
 
@@ -97,6 +98,9 @@ public:
     bool richText = true;
     // Wrap at the rectangle's width; off: one line per "\n".
     bool wrap = true;
+    // A line wider than the rectangle is drawn with its end at the right
+    // edge (an input's text scrolls to where typing goes).
+    bool keepEndInView = false;
     float lineSpacing = 1;
     // Shrinks the size (from bestFitMaxSize down to bestFitMinSize) until
     // the text fits the rectangle.

@@ -527,6 +527,7 @@ struct UiRenderer::Impl {
         const float lead = (fonts->lineSkipPerSize() - fonts->heightPerSize()) / 2;
 
         auto lineLeft = [&](HorizontalAlign align, float widthPx) {
+            if (text.keepEndInView && widthPx > box.w) return box.x + box.w - widthPx;
             switch (align) {
                 case HorizontalAlign::Left: return box.x;
                 case HorizontalAlign::Center: return box.x + (box.w - widthPx) / 2;
