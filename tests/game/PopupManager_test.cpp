@@ -8,6 +8,8 @@
 #include "0.Common/SceneNames.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 
@@ -45,6 +47,17 @@ TEST_F(PopupTest, ShowsTheMessageWithCancelExactlyWhenAsked) {
         EXPECT_TRUE(popup->IsShown());
         EXPECT_EQ(popup->popupText->text, withCancel ? "sure?" : "done");
         EXPECT_EQ(CancelShown(), withCancel);
+        // a lone OK sits in the middle of the box; beside Cancel, as far right as Cancel is left
+        engine::ui::LayoutRebuilder::RebuildAll();
+        const float box = popup->OkBtn->rectTransform()->parentRect()->worldRect().center().x;
+        const float ok = popup->OkBtn->rectTransform()->worldRect().center().x;
+        const float cancel = popup->cancelBtn->rectTransform()->worldRect().center().x;
+        if (withCancel) {
+            EXPECT_GT(ok, box);
+            EXPECT_NEAR(ok - box, box - cancel, 0.5f);
+        } else {
+            EXPECT_NEAR(ok, box, 0.5f);
+        }
     }
 }
 

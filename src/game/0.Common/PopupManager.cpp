@@ -71,6 +71,12 @@ void PopupManager::Wire() {
 void PopupManager::PopupPanelOn(const std::string& msg, bool isCancelBtnOn) {
     if (auto* text = popupText.Get()) text->text = msg;
     if (auto* cancel = cancelBtn.Get()) cancel->gameObject().SetActive(isCancelBtnOn);
+    // OK beside Cancel, or alone in the middle; Cancel sits as far left as OK sits right
+    if (auto* ok = OkBtn.Get(); ok && ok->rectTransform()) {
+        auto* cancel = cancelBtn.Get();
+        const float beside = cancel && cancel->rectTransform() ? -cancel->rectTransform()->anchoredPosition.x : 0;
+        ok->rectTransform()->anchoredPosition.x = isCancelBtnOn ? beside : 0;
+    }
     if (auto* panel = popupPanel.Get()) {
         panel->SetActive(true);
     } else {
