@@ -269,8 +269,9 @@ TEST_F(GameClientTest, ATakenNicknameIsRefusedAndATokenOfAnotherSecretNeverSigns
         Advance(SignInManager::kSignInRetrySeconds);
         ASSERT_TRUE(Until([&] { return Count("POST", 7003, "/signin") == attempt; })) << attempt;
     }
-    ASSERT_TRUE(Until([&] { return popup->IsShown(); }));
-    EXPECT_EQ(popup->popupText->text, Murvale::SignInSceneText[0]);
+    ASSERT_TRUE(Until([&] { return popup->popupText->text.starts_with(Murvale::SignInSceneText[0]); }));
+    EXPECT_TRUE(popup->IsShown());
+    EXPECT_NE(popup->popupText->text.find("HTTP 4"), std::string::npos) << popup->popupText->text;  // refused, not silent
     EXPECT_TRUE(signIn->signInBtn->interactable);
     EXPECT_FALSE(Registering());
     EXPECT_EQ(Count("GET", 7004, "/user/"), 0);

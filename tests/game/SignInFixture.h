@@ -133,6 +133,13 @@ protected:
         signIn->signInBtn->Press();
         ASSERT_TRUE(Pump([&] { return Count("GET", 7004, "/user/42") > 0; })) << "no account load";
     }
+    // The sign-in window pressed on a fresh scene; the server's side is the caller's.
+    void SignInByWindowOnly() {
+        engine::PlayerPrefs::SetInt(SignInManager::kAutoSigninKey, 0);
+        LoadSignIn();
+        ASSERT_TRUE(signIn->signInBtn->interactable);
+        signIn->signInBtn->Press();
+    }
     // ... and then up to the end of the version check.
     void SignInToVersionCheck() {
         SignInByWindow();

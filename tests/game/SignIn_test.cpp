@@ -21,7 +21,17 @@ using MurvaleCommon::Murvale;
 using nlohmann::json;
 namespace results = engine::sdk::results;
 
-class SignInTest : public SignInFixture {};
+class SignInTest : public SignInFixture {
+protected:
+    // Each "trying again" box in turn, then the wait before that try.
+    void RunOutTries() {
+        for (int attempt = 2; attempt <= SignInManager::kSignInAttempts; ++attempt) {
+            const auto trying = engine::Format(SignInManager::kRetryingText, attempt, SignInManager::kSignInAttempts);
+            ASSERT_TRUE(Pump([&] { return PopupShown() && PopupText() == trying; })) << trying;
+            engine.Advance(SignInManager::kSignInRetrySeconds);
+        }
+    }
+};
 
 TEST_F(SignInTest, AutomaticSignInResendsAfterA500AndTheSessionTokenGoesOnlyToTheGameServer) {
     engine::PlayerPrefs::SetInt(SignInManager::kAutoSigninKey, 1);
@@ -75,12 +85,14 @@ TEST_F(SignInTest, ServerSignInGivesUpAfterFiveTriesOneSecondApartAndTheButtonSt
     for (int attempt = 2; attempt <= SignInManager::kSignInAttempts; ++attempt) {
         PumpAnswers();
         EXPECT_EQ(Count("POST", 7003, "/signin"), attempt - 1);
-        EXPECT_FALSE(PopupShown());
+        // the screen says that it tries again
+        ASSERT_TRUE(PopupShown());
+        EXPECT_EQ(PopupText(), engine::Format(SignInManager::kRetryingText, attempt, SignInManager::kSignInAttempts));
         engine.Advance(SignInManager::kSignInRetrySeconds);
         ASSERT_TRUE(Pump([&] { return Count("POST", 7003, "/signin") == attempt; })) << attempt;
     }
-    ASSERT_TRUE(Pump([&] { return PopupShown(); }));
-    EXPECT_EQ(PopupText(), "S0");
+    ASSERT_TRUE(Pump([&] { return PopupText().starts_with("S0"); }));
+    EXPECT_EQ(PopupText(), "S0\n(HTTP 500)") << "the last message says why";
     EXPECT_TRUE(signIn->signInBtn->interactable);
     engine.Advance(5);
     PumpAnswers();
@@ -96,6 +108,45 @@ TEST_F(SignInTest, ServerSignInGivesUpAfterFiveTriesOneSecondApartAndTheButtonSt
     EXPECT_EQ(sdk->CountCalls("SignInAutomatically"), 2);
     // a server that hands out no session token sees no header
     for (const auto& r : server.Requests()) EXPECT_FALSE(r.HasHeader("Authorization")) << r.path;
+}
+
+TEST_F(SignInTest, TheLastFailedTrySaysWhetherTheServerAnsweredAndATryingBoxClosesOnSuccess) {
+    struct Case {
+        const char* name;
+        Response answer;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"unreadable 200", Response{200, "not a record"}, "S0\n(" + std::string(SignInManager::kUnreadableAnswerText) + ")"},
+        {"503", Response{503, "busy"}, "S0\n(HTTP 503)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.Answer("POST", 7003, "/signin", c.answer);
+        popup->PopupPanelClear();
+        SignInByWindowOnly();
+        RunOutTries();
+        ASSERT_TRUE(Pump([&] { return PopupText().starts_with("S0"); }));
+        EXPECT_EQ(PopupText(), c.shown);
+    }
+    // no server at all
+    web->SetURL("http://127.0.0.1:9", true);
+    popup->PopupPanelClear();
+    SignInByWindowOnly();
+    RunOutTries();
+    ASSERT_TRUE(Pump([&] { return PopupText().starts_with("S0"); }));
+    EXPECT_EQ(PopupText(), "S0\n(" + std::string(SignInManager::kNoAnswerText) + ")");
+
+    // a try that succeeds closes the "trying again" box, and the account loads under no old box
+    web->SetURL(server.BaseUrl(), true);
+    server.AnswerInOrder("POST", 7003, "/signin", {Response{500, "down"}, Response{200, R"({"id":42})"}});
+    ServeAccount(Account(""));  // registration comes next
+    popup->PopupPanelClear();
+    SignInByWindowOnly();
+    ASSERT_TRUE(Pump([&] { return PopupShown(); }));
+    engine.Advance(SignInManager::kSignInRetrySeconds);
+    ASSERT_TRUE(Pump([&] { return engine::SceneManager::IsLoaded(RegisterManager::kSceneName); }));
+    EXPECT_FALSE(PopupShown()) << PopupText();
 }
 
 TEST_F(SignInTest, PlatformSignInFailuresShowTheirTextsAndSendNothing) {
@@ -128,6 +179,33 @@ TEST_F(SignInTest, PlatformSignInFailuresShowTheirTextsAndSendNothing) {
     }
     PumpAnswers();
     EXPECT_EQ(Count("POST", 7003, "/signin"), 0);
+}
+
+TEST_F(SignInTest, AlreadySignedInGoesOnWithThePlatformsPlayerOrLetsTheButtonTryAgain) {
+    // the platform names its player: the server sign-in goes on with it
+    sdk->Fail("SignInAutomatically", Unknown, results::AlreadySignedIn);
+    sdk->signedIn = true;
+    engine::PlayerPrefs::SetInt(SignInManager::kAutoSigninKey, 1);
+    LoadSignIn();
+    ASSERT_TRUE(Pump([&] { return MultiUsable(); }));
+    const auto posts = RequestsTo(7003, "/signin");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(json::parse(posts[0].body)["platformid"], "1234567890123456");
+
+    // none: the flag is released, so the button starts a new automatic sign-in
+    sdk->signedIn = false;
+    sdk->canSignInAutomatically = true;
+    popup->PopupPanelClear();
+    LoadSignIn();
+    ASSERT_TRUE(Pump([&] { return PopupShown(); }));
+    EXPECT_EQ(PopupText(), "S15");
+    EXPECT_FALSE(signIn->isAutoLogin);
+    ClosePopup();
+    sdk->ResetScripts();
+    const int before = sdk->CountCalls("SignInAutomatically");
+    signIn->signInBtn->Press();
+    EXPECT_EQ(sdk->CountCalls("SignInAutomatically"), before + 1);
+    ASSERT_TRUE(Pump([&] { return signIn->afterSignin->activeSelf() && MultiUsable(); }));
 }
 
 TEST_F(SignInTest, AddressLookupCountsOnlyForAPlausibleAddress) {
@@ -509,6 +587,34 @@ TEST_F(SignInTest, SceneButtonsSingleForumNewsAndQuit) {
     engine.Tick(0);
     EXPECT_EQ(ActiveScene(), scenes::Single);
     EXPECT_FALSE(engine::SceneManager::IsLoaded(scenes::SignIn));
+}
+
+TEST_F(SignInTest, EveryButtonOfTheScreenSpeaksTheServersLanguage) {
+    // labels of the downloaded texts, then labels of our own
+    const std::pair<const char*, const char*> korean[] = {
+        {"signInBtn/txt_SignIn", "S5"},
+        {"afterSignin/multiBtn/txt_Multi", "S7"},
+        {"afterSignin/btn_SingleSelect/txt_Single", "S8"},
+        {"bottomButtons/btn_LogoutPlatform/Text", "로그아웃"},
+        {"bottomButtons/btn_forum/Text", "커뮤니티"},
+        {"bottomButtons/btn_UpdatePromotion/Text", "소식"},
+        {"quitBtn/Text", "종료"},
+        {"afterSignin/btn_LoadRewardAD/Text", "광고 보기"},
+        {"deletePanel/btn_DeletePassData/Text", "확인"},
+        {"go_serverChange/btn_ChangeServerToKR/Text", "확인"},
+    };
+    auto label = [&](const std::string& path) {
+        auto* object = signIn->gameObject().Find(path);
+        auto* text = object ? object->GetComponent<engine::ui::Text>() : nullptr;
+        return text ? text->text : "<no label at " + path + ">";
+    };
+    LoadSignIn();
+    for (const auto& [path, text] : korean) EXPECT_EQ(label(path), text);
+    web->isForeign = true;
+    LoadSignIn();
+    EXPECT_EQ(label("quitBtn/Text"), "Quit");
+    EXPECT_EQ(label("bottomButtons/btn_LogoutPlatform/Text"), "Sign out");
+    web->isForeign = false;
 }
 
 TEST(SignInVersionText, PartsAndComparison) {

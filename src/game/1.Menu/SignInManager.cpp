@@ -33,6 +33,9 @@ const std::string_view SignInManager::kUnexpectedErrorText =
     "An error has occurred. Restart game.\n에러가 발생했습니다. 재시작해주시길 바랍니다.";
 const std::string_view SignInManager::kWrongPassPhraseText = "틀렸습니다.\nWrong answer";
 const std::string_view SignInManager::kRegionChangedText = "변경에 성공했습니다.\n앱을 껐다가 재실행해주세요.";
+const std::string_view SignInManager::kRetryingText = "서버에 다시 연결하는 중입니다… ({0}/{1})";
+const std::string_view SignInManager::kNoAnswerText = "서버 응답 없음";
+const std::string_view SignInManager::kUnreadableAnswerText = "읽을 수 없는 응답";
 
 namespace {
 
@@ -77,6 +80,8 @@ void SignInManager::OnEnable() {
     if (!rewardSub_) rewardSub_ = AdManager::REWARD_FINISH.Subscribe([this] { AfterAD(); });
     if (!backKeySub_) backKeySub_ = engine::ui::EventSystem::backKey.Subscribe([this] { QuitApp(); });
 }
+
+void SignInManager::OnDestroy() { CloseOwnBox(); }
 
 void SignInManager::OnDisable() {
     AdManager::INTERSTITIAL_CLOSED.Unsubscribe(std::exchange(interstitialSub_, 0));
@@ -160,12 +165,20 @@ void SignInManager::OnAutoSignIn(const sdk::Result& result, const sdk::PlayerInf
         RunTask(ServerSignIn(player), "SignInManager.ServerSignIn");
         return;
     }
+    if (result.resultCode == sdk::results::AlreadySignedIn.value) {
+        // the platform has a player already: go on with it when it names one
+        auto signedIn = player.playerId != 0 ? std::optional<sdk::PlayerInfo>(player) : sdk::Sdk().GetPlayerInfo();
+        if (signedIn && signedIn->playerId != 0) {
+            RunTask(ServerSignIn(*signedIn), "SignInManager.ServerSignIn");
+            return;
+        }
+    }
     SignInEnded();
+    isAutoLogin = false;  // the sign-in button may start a new one
     if (result.resultCode == sdk::results::AlreadySignedIn.value) {
         Show(Murvale::SignInSceneText[15]);
         return;
     }
-    isAutoLogin = false;  // the sign-in button may start a new one
     Show(Murvale::SignInSceneText[0] + "\nAutoSign\n" + result.errorName + "\n" + result.resultName);
 }
 
@@ -207,6 +220,7 @@ engine::Task<void> SignInManager::ServerSignIn(sdk::PlayerInfo player) {
     body.lanip = ip;  // "" while the address lookup has not answered
     body.token = player.signinToken;
     const std::string json = json::WriteSimple(body);
+    std::string why = std::string(kNoAnswerText);
     for (int attempt = 1;; ++attempt) {
         auto* web = WebDispatcher::Instance();
         if (!web) {
@@ -216,20 +230,27 @@ engine::Task<void> SignInManager::ServerSignIn(sdk::PlayerInfo player) {
         auto answer = co_await web->PostJson(":7003/signin", json);
         TempID id;
         web = WebDispatcher::Instance();
-        if (web && answer.status == 200 && IsSignInAnswer(answer.body, id)) {
+        const bool read = answer.status == 200 && IsSignInAnswer(answer.body, id);
+        if (web && read) {
             engine::PlayerPrefs::SetInt(kAutoSigninKey, 1);
             // a server that hands out no session token sees no header
             web->SetSessionToken(id.token);
+            CloseOwnBox();  // "signing in" and "trying again" are over
             co_await AccountLoad(id.id);
             co_return;
         }
+        why = answer.status == 0     ? std::string(kNoAnswerText)
+              : answer.status == 200 ? std::string(kUnreadableAnswerText)
+                                     : "HTTP " + std::to_string(answer.status);
         if (attempt >= kSignInAttempts) break;
+        Show(engine::Format(kRetryingText, attempt + 1, kSignInAttempts));
         co_await engine::Delay(kSignInRetrySeconds);
     }
-    engine::Log::Warning("SignInManager: the server sign-in failed " + std::to_string(kSignInAttempts) + " times");
+    engine::Log::Warning("SignInManager: the server sign-in failed " + std::to_string(kSignInAttempts) +
+                         " times (" + why + ")");
     isAutoLogin = false;
     SignInEnded();
-    Show(Murvale::SignInSceneText[0]);
+    Show(Murvale::SignInSceneText[0] + "\n(" + why + ")");
 }
 
 void SignInManager::LoadAccount(int64_t userId) { RunTask(AccountLoad(userId), "SignInManager.AccountLoad"); }
@@ -378,6 +399,8 @@ bool SignInManager::IsInterstitialLoaded() const {
 
 void SignInManager::MultiSelect() {
     try {
+        // a tap that reaches the button while the interstitial is up changes nothing
+        if (auto* ads = AdManager::Instance(); ads && ads->IsInterstitialShowing()) return;
         if (IsDeletionPending()) {
             Show(Murvale::SignInSceneText[11]);
             return;
@@ -471,17 +494,26 @@ void SignInManager::QuitApp() { engine::Application::Quit(); }
 // ---- helpers ---------------------------------------------------------------------------
 
 void SignInManager::Show(const std::string& message) {
-    if (auto* popup = PopupManager::Instance())
+    if (auto* popup = PopupManager::Instance()) {
         popup->PopupPanelOn(message, false);
-    else
+        shownText_ = message;
+    } else {
         engine::Log::Error("SignInManager: no message box");
+    }
 }
 
 void SignInManager::ShowWithoutActions(const std::string& message) {
     if (auto* popup = PopupManager::Instance()) {
         popup->RemoveOkActions();
         popup->PopupPanelOn(message, false);
+        shownText_ = message;
     } else {
         engine::Log::Error("SignInManager: no message box");
     }
+}
+
+void SignInManager::CloseOwnBox() {
+    auto* popup = PopupManager::Instance();
+    if (popup && popup->IsShown() && popup->popupText && popup->popupText->text == shownText_) popup->PopupPanelClear();
+    shownText_.clear();
 }

@@ -35,6 +35,10 @@ public:
     static const std::string_view kUnexpectedErrorText;
     static const std::string_view kWrongPassPhraseText;
     static const std::string_view kRegionChangedText;
+    // While the server sign-in tries again ({0} of {1}), and why the last try failed.
+    static const std::string_view kRetryingText;
+    static const std::string_view kNoAnswerText;
+    static const std::string_view kUnreadableAnswerText;
 
     // ---- scene references ---------------------------------------------------------
     engine::Ref<engine::ui::Text> versionText;
@@ -140,6 +144,7 @@ public:
     void Start() override;
     void Update() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     void StartAutoLogin();
@@ -158,12 +163,15 @@ private:
     void RunSkinCheck();
     bool IsDeletionPending() const;
     bool IsInterstitialLoaded() const;
-    static void Show(const std::string& message);
-    static void ShowWithoutActions(const std::string& message);
+    void Show(const std::string& message);
+    void ShowWithoutActions(const std::string& message);
+    // Closes the box when it still shows what this scene put there last.
+    void CloseOwnBox();
 
     bool versionPassed_ = false;
     bool signingIn_ = false;
     bool skinCheckRunning_ = false;
+    std::string shownText_;  // the message this scene showed last
     engine::SubscriptionId interstitialSub_ = 0;
     engine::SubscriptionId rewardSub_ = 0;
     engine::SubscriptionId backKeySub_ = 0;

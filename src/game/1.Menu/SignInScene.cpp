@@ -1,6 +1,7 @@
 // The "SignIn" scene: every object a controller field refers to carries the
 // field's name; buttons without a field are named "btn_" + their operation.
 #include "0.Common/UserData.h"
+#include "0.Common/WebDispatcher.h"
 #include "1.Menu/SignInManager.h"
 #include "3.Multi/0Multi_Lobby/SpriteManager.h"
 #include "engine/Resources.h"
@@ -9,6 +10,12 @@
 namespace {
 
 using namespace engine::ui;
+
+// Labels the downloaded texts have none for: Korean, English on the global server.
+const char* OwnLabel(const char* korean, const char* english) {
+    const auto* web = WebDispatcher::Instance();
+    return web && web->isForeign ? english : korean;
+}
 
 engine::ui::SpriteRef OptionalSprite(const char* path) {
     if (!engine::Resources::Exists(path)) return nullptr;
@@ -47,14 +54,15 @@ void SignInManager::BuildScene(engine::SceneData& scene) {
     NameChild(&signIn->gameObject(), "Text", MURVALE_FIELD(c, txt_SignIn));
     MakeLabel(root, MURVALE_FIELD(c, txt_Guest), smallLine, Place::At({0.5f, 0.5f}, {0, -140}, {640, 60}));
     auto* corner = &MakeRow(root, "bottomButtons", Place::Bottom(90, 30), 20, {.left = 30})->gameObject();
-    OnClick(MakeButton(corner, "btn_LogoutPlatform", "Sign out", Place::Centered({260, 90})), c,
+    OnClick(MakeButton(corner, "btn_LogoutPlatform", OwnLabel("로그아웃", "Sign out"), Place::Centered({260, 90})), c,
             &SignInManager::LogoutPlatform);
-    OnClick(MakeButton(corner, MURVALE_FIELD(c, btn_forum), "Forum", Place::Centered({260, 90})), c,
+    OnClick(MakeButton(corner, MURVALE_FIELD(c, btn_forum), OwnLabel("커뮤니티", "Forum"), Place::Centered({260, 90})), c,
             &SignInManager::OpenForum);
-    OnClick(MakeButton(corner, "btn_UpdatePromotion", "News", Place::Centered({200, 90})), c,
+    OnClick(MakeButton(corner, "btn_UpdatePromotion", OwnLabel("소식", "News"), Place::Centered({200, 90})), c,
             &SignInManager::UpdatePromotion);
-    OnClick(MakeButton(root, MURVALE_FIELD(c, quitBtn), "Quit", Place::At({1, 1}, {-30, -30}, {200, 90}, {1, 1})), c,
-            &SignInManager::QuitApp);
+    OnClick(MakeButton(root, MURVALE_FIELD(c, quitBtn), OwnLabel("종료", "Quit"),
+                       Place::At({1, 1}, {-30, -30}, {200, 90}, {1, 1})),
+            c, &SignInManager::QuitApp);
     // the hidden target: a clear patch in the top-left corner
     auto* ee = OnClick(MakeButton(root, "btn_ReadyToEE", "", Place::At({0, 1}, {0, 0}, {160, 160}, {0, 1})), c,
                        &SignInManager::ReadyToEE);
@@ -70,7 +78,8 @@ void SignInManager::BuildScene(engine::SceneData& scene) {
     auto* single = OnClick(MakeButton(afterRoot, "btn_SingleSelect", "", Place::Centered({640, 120})), c,
                            &SignInManager::SingleSelect);
     NameChild(&single->gameObject(), "Text", MURVALE_FIELD(c, txt_Single));
-    OnClick(MakeButton(afterRoot, "btn_LoadRewardAD", "AD", Place::Centered({640, 100})), c, &SignInManager::LoadRewardAD);
+    OnClick(MakeButton(afterRoot, "btn_LoadRewardAD", OwnLabel("광고 보기", "Watch an ad"), Place::Centered({640, 100})), c,
+            &SignInManager::LoadRewardAD);
     auto* bar = MakeImage(afterRoot, MURVALE_FIELD(c, progressBar), nullptr,
                           Place::At({0.5f, 0}, {0, 40}, {800, 30}, {0.5f, 0}), theme.button);
     KeepOutOfStack(&bar->gameObject());
@@ -88,14 +97,15 @@ void SignInManager::BuildScene(engine::SceneData& scene) {
     auto* cancel = OnClick(MakeButton(delRoot, "btn_RequestCancelDelete", "", Place::Centered({640, 120})), c,
                            &SignInManager::RequestCancelDelete);
     NameChild(&cancel->gameObject(), "Text", MURVALE_FIELD(c, txt_CancelDelete));
-    OnClick(MakeButton(delRoot, "btn_DeletePassData", "OK", Place::Centered({640, 110})), c, &SignInManager::DeletePassData);
+    OnClick(MakeButton(delRoot, "btn_DeletePassData", OwnLabel("확인", "OK"), Place::Centered({640, 110})), c,
+            &SignInManager::DeletePassData);
     delRoot->SetActive(false);
 
     // the hidden region switch: a field over its button
     auto* changeRoot = &MakePanel(root, MURVALE_FIELD(c, go_serverChange), Place::Centered({900, 420}))->gameObject();
     StackColumn(changeRoot, 90, {.top = 60});
     MakeInput(changeRoot, MURVALE_FIELD(c, if_serverChange), "", Place::Centered({780, 110}));
-    OnClick(MakeButton(changeRoot, "btn_ChangeServerToKR", "OK", Place::Centered({400, 110})), c,
+    OnClick(MakeButton(changeRoot, "btn_ChangeServerToKR", OwnLabel("확인", "OK"), Place::Centered({400, 110})), c,
             &SignInManager::ChangeServerToKR);
     changeRoot->SetActive(false);
 }
