@@ -19,12 +19,11 @@ AdOverlay* AdOverlay::Create(engine::sdk::LocalPlatform& platform) {
     // the backdrop is a raycast target over the whole screen: nothing below takes a touch
     auto* backdrop = engine::ui::MakeImage(root, "pnl_Ad", nullptr, engine::ui::Place::Fill(),
                                            engine::Color{0.05f, 0.05f, 0.08f, 0.92f});
-    auto* text = engine::ui::MakeText(&backdrop->gameObject(), "txt_Ad", "", engine::ui::CurrentTheme().titleSize,
-                                      engine::ui::Place::Centered({900, 300}));
-    text->alignment = engine::ui::TextAnchor::MiddleCenter;
-    text->color = engine::Color::White();
+    auto* text = engine::ui::MakeLabel(&backdrop->gameObject(), "txt_Ad",
+                                       engine::ui::CurrentTheme().title.Colored(engine::Color::White()),
+                                       engine::ui::Place::Centered({900, 300}));
     overlay->panel = backdrop->gameObject().SelfRef();
-    overlay->label = text->SelfRef<engine::ui::Text>();
+    overlay->label = engine::ui::RefOf(text);
     overlay->platform_ = &platform;
     auto self = overlay->SelfRef<AdOverlay>();
     overlay->shownSub_ = platform.adShown.Subscribe([self](AdKind kind) {

@@ -145,7 +145,7 @@ TEST_F(SignInTest, TheLastFailedTrySaysWhetherTheServerAnsweredAndATryingBoxClos
     SignInByWindowOnly();
     ASSERT_TRUE(Pump([&] { return PopupShown(); }));
     engine.Advance(SignInManager::kSignInRetrySeconds);
-    ASSERT_TRUE(Pump([&] { return engine::SceneManager::IsLoaded(RegisterManager::kSceneName); }));
+    ASSERT_TRUE(Pump([&] { return engine::SceneManager::IsLoaded(scenes::Register); }));
     EXPECT_FALSE(PopupShown()) << PopupText();
 }
 
