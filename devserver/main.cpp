@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <exception>
@@ -23,11 +24,41 @@ namespace {
 constexpr const char* kUsage =
     "usage: murvale-devserver [--host ADDRESS] [--data-dir DIR] [--world DIR]\n"
     "                         [--app-version TEXT] [--signin-secret SECRET]\n"
+    "                         [--new-account lp=N,tickets=N,tutorial=N]\n"
     "  --host           loopback address to listen on (127.0.0.1)\n"
     "  --data-dir       folder of the accounts file (./devserver-data)\n"
     "  --world          folder of language.json, skins.json, items.json (data/world)\n"
     "  --app-version    the version table's value (1.0.0)\n"
-    "  --signin-secret  secret the platform signs sign-in tokens with (the development default)\n";
+    "  --signin-secret  secret the platform signs sign-in tokens with (the development default)\n"
+    "  --new-account    what new accounts start with (lp=100,tickets=3,tutorial=1)\n";
+
+// "lp=100,tickets=3,tutorial=1": any of the three, each a whole number from 0.
+bool ParseNewAccount(const std::string& text, devserver::dev::NewAccount& out, std::string& error) {
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        auto comma = text.find(',', pos);
+        std::string item = text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        auto eq = item.find('=');
+        std::string key = item.substr(0, eq);
+        int64_t* target = key == "lp" ? &out.lp : key == "tickets" ? &out.tickets : key == "tutorial" ? &out.tutorial : nullptr;
+        if (!target || eq == std::string::npos) {
+            error = "--new-account: expected lp=N, tickets=N or tutorial=N, not " + item;
+            return false;
+        }
+        std::string value = item.substr(eq + 1);
+        char* end = nullptr;
+        errno = 0;
+        long long number = std::strtoll(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || errno != 0 || number < 0 || number > 2147483647) {
+            error = "--new-account: " + key + " must be a whole number from 0";
+            return false;
+        }
+        *target = number;
+        if (comma == std::string::npos) break;
+        pos = comma + 1;
+    }
+    return true;
+}
 
 struct CommandLine {
     std::string host = "127.0.0.1";
@@ -57,6 +88,8 @@ CommandLine Parse(const std::vector<std::string>& args) {
             hasValue = true;
         }
         std::string* target = nullptr;
+        std::string newAccount;
+        if (name == "--new-account") target = &newAccount;
         if (name == "--host") target = &out.host;
         if (name == "--data-dir") target = &out.game.dataDir;
         if (name == "--world") target = &out.game.worldDir;
@@ -73,6 +106,7 @@ CommandLine Parse(const std::vector<std::string>& args) {
         }
         *target = value;
         if (arg.find('=') == std::string::npos) ++i;
+        if (target == &newAccount && !ParseNewAccount(value, out.game.newAccount, out.error)) return out;
     }
     boost::system::error_code ec;
     auto address = boost::asio::ip::make_address(out.host, ec);

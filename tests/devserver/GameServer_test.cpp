@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -23,6 +24,8 @@
 #include "json/Value.h"
 #include "net/Http.h"
 #include "net/Net.h"
+#include "net/WebSocket.h"
+#include "game/0.Common/Payloads.h"
 
 namespace {
 
@@ -181,7 +184,11 @@ TEST_F(GameServerTest, NewPlayerSignsInWithTheSignedTokenRegistersAndLoadsTheAcc
     ASSERT_EQ(SignIn(kPlayer + 1, GoodToken(kPlayer + 1)).status, 200);
     EXPECT_NE(userId, first);
     EXPECT_EQ(PostJson(7004, "/user/" + User(), R"({"nickname":"Tester12"})", Bearer()).status, 400);
-    EXPECT_EQ(Get(7004, "/user/" + User(), {{"Authorization", "Bearer " + firstSession}}).status, 401);
+    // his account is public, his registration is his own
+    EXPECT_EQ(Get(7004, "/user/" + User(), {{"Authorization", "Bearer " + firstSession}}).status, 200);
+    EXPECT_EQ(PostJson(7004, "/user/" + User(), R"({"nickname":"Other1"})", {{"Authorization", "Bearer " + firstSession}})
+                  .status,
+              401);
     EXPECT_EQ(PostJson(7004, "/user/" + User(), R"({"nickname":"두번째"})", Bearer()).status, 200);
     EXPECT_EQ(Account().NickName, "두번째");
 
@@ -308,6 +315,185 @@ TEST_F(GameServerTest, StartUpDataGoodsAndTheFirstAvatarSetUp) {
     EXPECT_EQ(wornTypes, (std::set<int>{1, 2, 4, 5, 6, 7}));
     EXPECT_EQ(Account().Rubies, 99);  // the starters were free
     fs::remove_all(world);
+}
+
+// ---- the lobby side ------------------------------------------------------------------------
+
+class LobbyServerTest : public GameServerTest {
+protected:
+    // Signs in a second player and hands back (id, session).
+    std::pair<int64_t, std::string> OtherPlayer(int64_t player) {
+        auto keepId = userId;
+        auto keepSession = session;
+        EXPECT_EQ(SignIn(player, GoodToken(player)).status, 200);
+        std::pair<int64_t, std::string> other{userId, session};
+        userId = keepId;
+        session = keepSession;
+        return other;
+    }
+    net::HttpResult Dev(const std::string& path, const std::string& body) { return PostJson(7005, path, body); }
+
+    struct Client {
+        net::WebSocket ws;
+        std::vector<std::string> received;
+        Client() {
+            ws.OnMessage = [this](const std::string& text) { received.push_back(text); };
+        }
+    };
+    // Opens a lobby socket for the player; true once it is open.
+    bool OpenLobby(Client& client, int64_t id, const std::string& token) {
+        client.ws.Connect(server->SocketBaseUrl() + ":8080/hub/free/ws?userId=" + std::to_string(id),
+                          {{"Authorization", "Bearer " + token}});
+        return engine.RunUntil([&] { return client.ws.State() != net::SocketState::Connecting; }, 5) &&
+               client.ws.IsOpen();
+    }
+    std::vector<int64_t> Connected() {
+        auto answer = Get(8080, "/hub/free/user", Bearer());
+        EXPECT_EQ(answer.status, 200) << answer.body;
+        MurvaleCommon::ConnectedUsers users;
+        EXPECT_TRUE(json::ReadSimple(answer.body, users)) << answer.body;
+        return users.currentUsers;
+    }
+};
+
+TEST_F(LobbyServerTest, NewAccountsStartReadyForTheLobbyAndItsListsAnswer) {
+    ASSERT_EQ(SignIn(kPlayer, GoodToken(kPlayer)).status, 200);
+    EXPECT_GE(userId, 1001);  // id 1 is the operator's
+    AccountInfo fresh = Account();
+    EXPECT_EQ(fresh.Lpoints, 100);
+    EXPECT_EQ(fresh.Tickets, 3);
+    EXPECT_EQ(fresh.IsTutorial, 1);
+
+    EXPECT_EQ(Get(7004, "/user/questslist/" + User() + "/0", Bearer()).body, "[]");
+    EXPECT_EQ(Get(7004, "/user/questslist/" + User() + "/1", Bearer()).body, "[]");
+    EXPECT_EQ(Get(7004, "/user/questslist/" + User() + "/2", Bearer()).status, 404);
+    EXPECT_EQ(Get(7004, "/user/friend/" + User(), Bearer()).body, "[]");
+    MurvaleCommon::MessageNote note;
+    ASSERT_TRUE(json::ReadFull(Get(7004, "/users/" + User() + "/messages", Bearer()).body, note));
+    EXPECT_TRUE(note.messages.empty());
+    EXPECT_TRUE(note.serverTime.hasOffset);
+    EXPECT_EQ(Get(8080, "/hub/free/room", Bearer()).body, R"({"rooms":[]})");
+    EXPECT_EQ(Get(7006, "/user/item/" + User(), Bearer()).body, "[]");
+
+    MurvaleCommon::SubjectData subjects;
+    ASSERT_TRUE(json::ReadSimple(json::FixJson(Get(7005, "/roomsubjects").body), subjects));
+    ASSERT_FALSE(subjects.result.empty());
+    for (std::size_t i = 0; i < subjects.result.size(); ++i) EXPECT_EQ(subjects.result[i].SubjectId, int(i) + 1);
+
+    // another player's public account and skins are readable, his own lists are not
+    auto [otherId, otherSession] = OtherPlayer(kPlayer + 1);
+    const std::string other = std::to_string(otherId);
+    EXPECT_EQ(Get(7004, "/user/" + other, Bearer()).status, 200);
+    EXPECT_EQ(Get(7006, "/user/skin/" + other, Bearer()).status, 200);
+    EXPECT_EQ(Get(7006, "/user/item/" + other, Bearer()).status, 401);
+    EXPECT_EQ(Get(7004, "/user/friend/" + other, Bearer()).status, 401);
+    EXPECT_EQ(Get(7004, "/user/" + other, {{"Authorization", "Bearer not-a-session"}}).status, 401);
+}
+
+TEST_F(LobbyServerTest, DevelopmentControlsSetTheAccountAndGrantItemsAndFunctions) {
+    ASSERT_EQ(SignIn(kPlayer, GoodToken(kPlayer)).status, 200);
+    auto set = Dev("/dev/account", R"({"userid":)" + User() + R"(,"Rubies":7,"Tickets":2,"Status":2,"BenEndDt":"2030-01-01"})");
+    ASSERT_EQ(set.status, 200) << set.body;
+    AccountInfo account = Account();
+    EXPECT_EQ(account.Rubies, 7);
+    EXPECT_EQ(account.Tickets, 2);
+    EXPECT_EQ(account.Status, 2);
+    EXPECT_EQ(account.BenEndDt, "2030-01-01");
+    struct Refused {
+        const char* body;
+        int status;
+    };
+    for (const Refused& r : {Refused{R"({"Rubies":1})", 400}, Refused{R"({"userid":1001,"NickName":"x"})", 400},
+                             Refused{R"({"userid":1001,"Rubies":"7"})", 400}, Refused{R"({"userid":99999,"Rubies":1})", 404},
+                             Refused{"not json", 400}})
+        EXPECT_EQ(Dev("/dev/account", r.body).status, r.status) << r.body;
+
+    ASSERT_EQ(Dev("/dev/grant", R"({"userid":)" + User() + R"(,"itemid":22,"qty":3})").status, 200);
+    ASSERT_EQ(Dev("/dev/grant", R"({"userid":)" + User() + R"(,"itemid":22,"qty":1})").status, 200);
+    EXPECT_EQ(Dev("/dev/grant", R"({"userid":)" + User() + R"(,"itemid":22,"qty":-9})").status, 400);
+    EXPECT_EQ(Dev("/dev/grant", R"({"userid":)" + User() + R"(,"itemid":999,"qty":1})").status, 400);
+    std::vector<MurvaleCommon::UserOwnItemDataElement> items;
+    ASSERT_TRUE(json::ReadFull(Get(7006, "/user/item/" + User(), Bearer()).body, items));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].ItemId, 22);
+    EXPECT_EQ(items[0].ItemNm, "Megaphone");
+    EXPECT_EQ(items[0].Qty, 4);
+
+    ASSERT_EQ(Dev("/dev/grant", R"({"userid":)" + User() + R"(,"itemid":19,"days":1})").status, 200);
+    EXPECT_EQ(Dev("/dev/grant", R"({"userid":)" + User() + R"(,"itemid":14,"qty":1})").status, 400);
+    MurvaleCommon::ConFunctionData functions;
+    ASSERT_TRUE(json::ReadFull(json::FixJson(Get(7006, "/user/expireditem/" + User(), Bearer()).body), functions));
+    ASSERT_EQ(functions.result.size(), 1u);
+    EXPECT_EQ(functions.result[0].ItemNm, "Knock");
+    EXPECT_TRUE(functions.result[0].DueDt.hasOffset);
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::system_clock::now().time_since_epoch()).count();
+    EXPECT_NEAR(double(functions.result[0].DueDt.unixMillis - now), 86400e3, 60e3);
+}
+
+TEST_F(LobbyServerTest, TheFirstAvatarNeedsEveryEssentialPartAndARepeatedRunRecoloursWithoutCopies) {
+    ASSERT_EQ(SignIn(kPlayer, GoodToken(kPlayer)).status, 200);
+    auto buy = [&](int skin, int color) {
+        std::string body = R"({"userid":)" + User() + R"(,"skinid":)" + std::to_string(skin) +
+                           R"(,"qty":1,"rubies":0,"colorid":)" + std::to_string(color) + R"(,"istutorial":1})";
+        return PostJson(7006, "/skins/buy", body, Bearer()).status;
+    };
+    for (int skin : {373, 374, 415, 456, 436}) ASSERT_EQ(buy(skin, 1), 200);
+    auto refused = PostForm(7006, "/user/initskinequip", net::Form().Add("userid", User()), Bearer());
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_NE(refused.body.find("7"), std::string::npos) << refused.body;
+
+    // the whole run again with other colours, now complete
+    for (auto [skin, color] : {std::pair{373, 2}, {374, 5}, {415, 3}, {456, 0}, {436, 0}, {476, 0}})
+        ASSERT_EQ(buy(skin, color), 200);
+    ASSERT_EQ(PostForm(7006, "/user/initskinequip", net::Form().Add("userid", User()), Bearer()).status, 200);
+    MurvaleCommon::SkinData skins;
+    ASSERT_TRUE(json::ReadSimple(json::FixJson(Get(7006, "/user/skin/" + User(), Bearer()).body), skins));
+    ASSERT_EQ(skins.result.size(), 6u);
+    for (const auto& part : skins.result) {
+        if (part->SkinId == "373") {
+            EXPECT_EQ(part->SkinColor, "2");
+        }
+        if (part->SkinId == "374") {
+            EXPECT_EQ(part->SkinColor, "5");
+        }
+    }
+}
+
+TEST_F(LobbyServerTest, AnOpenLobbySocketCountsAsConnectedAndRelaysChannelLinesAsTheServerKnowsThem) {
+    ASSERT_EQ(SignIn(kPlayer, GoodToken(kPlayer)).status, 200);
+    ASSERT_EQ(PostForm(7004, "/user/" + User(), net::Form().Add("nickname", "Alice"), Bearer()).status, 200);
+    auto [bobId, bobSession] = OtherPlayer(kPlayer + 1);
+    EXPECT_TRUE(Connected().empty());
+
+    Client alice, bob, intruder;
+    ASSERT_TRUE(OpenLobby(alice, userId, session));
+    ASSERT_TRUE(OpenLobby(bob, bobId, bobSession));
+    EXPECT_FALSE(OpenLobby(intruder, bobId, session));  // Alice's session for Bob's id
+    EXPECT_EQ(Connected(), (std::vector<int64_t>{std::min(userId, bobId), std::max(userId, bobId)}));
+
+    // the sender and nickname come from the connection, the text is trimmed and cut
+    const std::string longLine(100, 'x');
+    ASSERT_TRUE(alice.ws.Send(R"({"code":"HWAK","payload":{"message":"  )" + longLine +
+                              R"(  ","userNickname":"Mallory"},"senderId":1})"));
+    ASSERT_TRUE(alice.ws.Send(R"({"code":"READY","payload":"","senderId":1})"));
+    ASSERT_TRUE(engine.RunUntil([&] { return !alice.received.empty() && !bob.received.empty(); }, 5));
+    engine.RunUntil([] { return false; }, 0.2);
+    ASSERT_EQ(bob.received.size(), 1u);
+    MurvaleCommon::ChannelChatMSG line;
+    ASSERT_TRUE(json::ReadSimple(bob.received[0], line));
+    EXPECT_EQ(line.code, "HWAK");
+    EXPECT_EQ(line.senderId, userId);
+    EXPECT_EQ(line.payload.userNickname.value_or(""), "Alice");
+    EXPECT_EQ(line.payload.message.value_or(""), std::string(80, 'x'));
+    EXPECT_EQ(alice.received, bob.received);
+
+    // a newer socket of the same player replaces the older one; a closed one is gone
+    Client alice2;
+    ASSERT_TRUE(OpenLobby(alice2, userId, session));
+    EXPECT_TRUE(engine.RunUntil([&] { return !alice.ws.IsOpen(); }, 5));
+    bob.ws.Close();
+    EXPECT_TRUE(engine.RunUntil([&] { return Connected() == std::vector<int64_t>{userId}; }, 5));
 }
 
 }  // namespace

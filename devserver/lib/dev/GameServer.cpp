@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "TestServer.h"
+#include "dev/LobbyRoutes.h"
 #include "dev/Store.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
@@ -154,9 +155,11 @@ bool NicknameAllowed(std::string_view nickname) {
 struct GameServer::Impl {
     GameOptions options;
     Store store;
+    LobbyRoutes lobby;
     std::string listenAddress;
 
-    explicit Impl(GameOptions o) : options(std::move(o)), store(options.dataDir) {}
+    explicit Impl(GameOptions o)
+        : options(std::move(o)), store(options.dataDir), lobby(store, options.worldDir, options.newAccount) {}
 
     // ---- world files ------------------------------------------------------------
 
@@ -206,8 +209,24 @@ struct GameServer::Impl {
         return std::nullopt;
     }
 
-    // The user id of a path like "/user/skin/{id}", checked against the session.
-    std::optional<int64_t> PathUser(const Request& request, std::string_view prefix, Response& refusal) {
+    // The player of the request's session (0 without one); a wrong session is refused.
+    std::optional<Response> SessionUser(const Request& request, int64_t& user) {
+        user = 0;
+        std::string header = request.Header("Authorization");
+        if (header.empty()) return std::nullopt;
+        constexpr std::string_view kBearer = "Bearer ";
+        if (!header.starts_with(kBearer)) return Text(401, "Authorization is not a bearer token");
+        auto owner = store.AccountOfSession(header.substr(kBearer.size()));
+        if (!owner) return Text(401, "session token not valid");
+        user = *owner;
+        return std::nullopt;
+    }
+
+    // The user id of a path like "/user/skin/{id}", checked against the
+    // session: the player's own, or any player's for public data.
+    enum class Reader { Owner, AnyPlayer };
+    std::optional<int64_t> PathUser(const Request& request, std::string_view prefix, Response& refusal,
+                                    Reader reader = Reader::Owner) {
         auto segments = SegmentsAfter(request.path, prefix);
         if (segments.size() != 1) {
             refusal = Text(404, "no such endpoint");
@@ -218,7 +237,9 @@ struct GameServer::Impl {
             refusal = Text(400, "user id is not a whole number");
             return std::nullopt;
         }
-        if (auto r = RefuseSession(request, *id)) {
+        int64_t sessionUser = 0;
+        auto r = reader == Reader::Owner ? RefuseSession(request, *id) : SessionUser(request, sessionUser);
+        if (r) {
             refusal = *r;
             return std::nullopt;
         }
@@ -268,7 +289,7 @@ struct GameServer::Impl {
 
     Response GetAccount(const Request& request) {
         Response refusal;
-        auto id = PathUser(request, "/user/", refusal);
+        auto id = PathUser(request, "/user/", refusal, Reader::AnyPlayer);
         if (!id) return refusal;
         return AccountAnswer(*id);
     }
@@ -352,18 +373,9 @@ struct GameServer::Impl {
 
     Response OwnedSkins(const Request& request) {
         Response refusal;
-        auto id = PathUser(request, "/user/skin/", refusal);
+        auto id = PathUser(request, "/user/skin/", refusal, Reader::AnyPlayer);
         if (!id) return refusal;
         return OwnedSkinsAnswer(*id);
-    }
-
-    // No time-limited function can be rented here yet, so the list is empty.
-    Response ExpiredItems(const Request& request) {
-        Response refusal;
-        auto id = PathUser(request, "/user/expireditem/", refusal);
-        if (!id) return refusal;
-        if (!store.Account(*id)) return Text(404, "no such player");
-        return Json("[]");
     }
 
     Response BuySkin(const Request& request) {
@@ -377,9 +389,17 @@ struct GameServer::Impl {
         if (!rubies) return refusal;
         auto color = MayInt(in, "colorid", 0, refusal);
         if (!color) return refusal;
+        auto tutorial = MayInt(in, "istutorial", 0, refusal);
+        if (!tutorial) return refusal;
         auto catalogue = SkinCatalogue();
         if (!catalogue) return Text(500, "world file skins.json missing or not a JSON array");
-        if (!catalogue->contains(std::to_string(*skinId))) return Text(400, "no such skin");
+        auto part = catalogue->find(std::to_string(*skinId));
+        if (part == catalogue->end()) return Text(400, "no such skin");
+        // the first avatar's purchases run again after a refused equip: a
+        // starter part already owned takes the new colour instead of a copy
+        if (*tutorial == 1 && part->second.IsBase == 1 &&
+            lobby.Data().Recolour(*id, part->first, std::to_string(*color)))
+            return AccountAnswer(*id);
         Outcome outcome = store.AddSkin(*id, std::to_string(*skinId), std::to_string(*color), *rubies);
         if (outcome != Outcome::Ok) return OutcomeAnswer(outcome);
         return AccountAnswer(*id);
@@ -399,7 +419,10 @@ struct GameServer::Impl {
             auto it = catalogue->find(part.skinId);
             if (it != catalogue->end()) latestOfType[it->second.Type] = part.id;
         }
-        if (latestOfType.empty()) return Text(400, "the player owns no skin parts");
+        // a lobby where no room can be entered is no place to send a player
+        for (int type : {1, 2, 4, 5, 6, 7})
+            if (!latestOfType.contains(type))
+                return Text(400, "the player owns no part of essential type " + std::to_string(type));
         std::vector<int64_t> wear;
         for (const auto& [type, owned] : latestOfType) wear.push_back(owned);
         Outcome outcome = store.Wear(*id, wear);
@@ -495,9 +518,16 @@ void GameServer::Install(TestServer& server) {
     impl.Route(server, "POST", kAccountPort, "/user/goods/*", &I::ChangeGoods);
     impl.Route(server, "POST", kAccountPort, "/userdeletecancel", &I::CancelDeletion);
     impl.Route(server, "GET", kShopPort, "/user/skin/*", &I::OwnedSkins);
-    impl.Route(server, "GET", kShopPort, "/user/expireditem/*", &I::ExpiredItems);
     impl.Route(server, "POST", kShopPort, "/skins/buy", &I::BuySkin);
     impl.Route(server, "POST", kShopPort, "/user/initskinequip", &I::InitSkinEquip);
+
+    std::weak_ptr<Impl> weak = impl_;
+    LobbyHooks hooks;
+    hooks.keepAlive = [weak]() -> std::shared_ptr<void> { return weak.lock(); };
+    hooks.refuseOwner = [&impl](const Request& request, int64_t userId) { return impl.RefuseSession(request, userId); };
+    hooks.sessionUser = [&impl](const Request& request, int64_t& user) { return impl.SessionUser(request, user); };
+    hooks.log = &Impl::LogLine;
+    impl.lobby.Install(server, std::move(hooks));
 }
 
 }  // namespace devserver::dev

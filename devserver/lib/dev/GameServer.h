@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "dev/LobbyStore.h"
 #include "engine/sdk/SigninToken.h"
 
 namespace devserver {
@@ -20,6 +21,8 @@ struct GameOptions {
     std::string version = "1.0.0";  // the published version table's value
     // What the address lookup answers; empty: the address the server listens on.
     std::string lookupAddress;
+    // What accounts made from now on start with.
+    NewAccount newAccount;
 };
 
 class GameServer {

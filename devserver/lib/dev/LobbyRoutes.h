@@ -1,0 +1,52 @@
+#pragma once
+// The development server's lobby side: the alarm lists, owned items and
+// dated functions, room subjects, the hub's connected users and room list,
+// the lobby channel socket, and the development controls on accounts and
+// grants. Installed by GameServer over its own routes.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "TestServer.h"
+#include "dev/LobbyStore.h"
+
+namespace devserver::dev {
+
+class Store;
+
+struct LobbyHooks {
+    // Holds the game server while a handler runs; null once it is gone.
+    std::function<std::shared_ptr<void>()> keepAlive;
+    // A refusal when the request may not act for userId (its own data).
+    std::function<std::optional<Response>(const Request&, int64_t userId)> refuseOwner;
+    // The session's player, or a refusal for a wrong session; 0 when the
+    // request carries none.
+    std::function<std::optional<Response>(const Request&, int64_t& sessionUser)> sessionUser;
+    // One log line per request.
+    std::function<void(const Request&, const Response&)> log;
+};
+
+class LobbyRoutes {
+public:
+    static constexpr const char* kLobbySocketPath = "/hub/free/ws";
+    // Lines on the channel are cut to this many UTF-16 units after trimming.
+    static constexpr int kChannelLineLimit = 80;
+
+    LobbyRoutes(Store& store, const std::string& worldDir, NewAccount fresh);
+    ~LobbyRoutes();
+    LobbyRoutes(const LobbyRoutes&) = delete;
+    LobbyRoutes& operator=(const LobbyRoutes&) = delete;
+
+    void Install(TestServer& server, LobbyHooks hooks);
+
+    LobbyStore& Data();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace devserver::dev

@@ -1,0 +1,223 @@
+#include "dev/LobbyStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <mutex>
+#include <string_view>
+
+#include "dev/Store.h"
+
+namespace devserver::dev {
+namespace {
+
+constexpr const char* kSchema = R"(
+CREATE TABLE IF NOT EXISTS owned_items (
+    Id INTEGER PRIMARY KEY AUTOINCREMENT,
+    UserId INTEGER NOT NULL REFERENCES accounts(Id),
+    ItemId INTEGER NOT NULL,
+    Qty INTEGER NOT NULL DEFAULT 0,
+    UNIQUE (UserId, ItemId)
+);
+CREATE TABLE IF NOT EXISTS dated_functions (
+    UserId INTEGER NOT NULL REFERENCES accounts(Id),
+    ItemId INTEGER NOT NULL,
+    DueUnix INTEGER NOT NULL,
+    PRIMARY KEY (UserId, ItemId)
+);
+-- user id 1 belongs to the operator: players are numbered from 1001
+INSERT INTO sqlite_sequence (name, seq)
+    SELECT 'accounts', 1000 WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'accounts');
+UPDATE sqlite_sequence SET seq = 1000 WHERE name = 'accounts' AND seq < 1000;
+)";
+
+constexpr std::array<std::string_view, 8> kNumberColumns{"Lpoints", "LevelNo", "Rubies", "Coins",
+                                                         "Tickets", "IsTutorial", "Status", "Title"};
+constexpr std::array<std::string_view, 1> kTextColumns{"BenEndDt"};
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
+            throw StoreError(std::string("lobby store: ") + sqlite3_errmsg(db));
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& Bind(int index, int64_t value) {
+        sqlite3_bind_int64(stmt_, index, value);
+        return *this;
+    }
+    Statement& Bind(int index, const std::string& text) {
+        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    bool Step() {
+        int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        throw StoreError(std::string("lobby store: ") + sqlite3_errmsg(db_));
+    }
+    int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+}  // namespace
+
+struct LobbyStore::Impl {
+    std::mutex mutex;
+    sqlite3* db = nullptr;
+
+    ~Impl() {
+        if (db) sqlite3_close(db);
+    }
+
+    void Exec(const std::string& sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK) return;
+        std::string why = error ? error : sqlite3_errmsg(db);
+        sqlite3_free(error);
+        throw StoreError("lobby store: " + why);
+    }
+
+    template <class Fn>
+    auto Transaction(Fn&& fn) {
+        Exec("BEGIN IMMEDIATE");
+        try {
+            auto result = fn();
+            Exec("COMMIT");
+            return result;
+        } catch (...) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+
+    bool Exists(int64_t userId) {
+        Statement st(db, "SELECT 1 FROM accounts WHERE Id = ?1");
+        st.Bind(1, userId);
+        return st.Step();
+    }
+};
+
+LobbyStore::LobbyStore(const std::string& path, NewAccount fresh) : impl_(std::make_unique<Impl>()) {
+    if (sqlite3_open_v2(path.c_str(), &impl_->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::string why = impl_->db ? sqlite3_errmsg(impl_->db) : "out of memory";
+        throw StoreError("lobby store: cannot open " + path + ": " + why);
+    }
+    sqlite3_busy_timeout(impl_->db, 2000);
+    impl_->Exec("PRAGMA foreign_keys = ON");
+    impl_->Exec(kSchema);
+    // the start values follow this run's options, so the trigger is made anew
+    impl_->Exec("DROP TRIGGER IF EXISTS new_account_start");
+    impl_->Exec("CREATE TRIGGER new_account_start AFTER INSERT ON accounts BEGIN UPDATE accounts SET Lpoints = " +
+                std::to_string(fresh.lp) + ", Tickets = " + std::to_string(fresh.tickets) +
+                ", IsTutorial = " + std::to_string(fresh.tutorial) + " WHERE Id = NEW.Id; END");
+}
+
+LobbyStore::~LobbyStore() = default;
+
+std::vector<OwnedItem> LobbyStore::Items(int64_t userId) {
+    std::lock_guard lock(impl_->mutex);
+    Statement st(impl_->db, "SELECT Id, ItemId, Qty FROM owned_items WHERE UserId = ?1 AND Qty > 0 ORDER BY Id");
+    st.Bind(1, userId);
+    std::vector<OwnedItem> out;
+    while (st.Step()) out.push_back(OwnedItem{st.Int(0), st.Int(1), st.Int(2)});
+    return out;
+}
+
+bool LobbyStore::GrantItem(int64_t userId, int64_t itemId, int64_t qty) {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->Transaction([&] {
+        if (!impl_->Exists(userId)) return false;
+        Statement st(impl_->db, "SELECT Qty FROM owned_items WHERE UserId = ?1 AND ItemId = ?2");
+        st.Bind(1, userId).Bind(2, itemId);
+        int64_t owned = st.Step() ? st.Int(0) : 0;
+        if (owned + qty < 0) return false;
+        Statement put(impl_->db,
+                      "INSERT INTO owned_items (UserId, ItemId, Qty) VALUES (?1, ?2, ?3) "
+                      "ON CONFLICT(UserId, ItemId) DO UPDATE SET Qty = excluded.Qty");
+        put.Bind(1, userId).Bind(2, itemId).Bind(3, owned + qty).Step();
+        return true;
+    });
+}
+
+std::vector<DatedFunction> LobbyStore::Functions(int64_t userId, int64_t nowUnixSeconds) {
+    std::lock_guard lock(impl_->mutex);
+    Statement st(impl_->db,
+                 "SELECT ItemId, DueUnix FROM dated_functions WHERE UserId = ?1 AND DueUnix >= ?2 ORDER BY ItemId");
+    st.Bind(1, userId).Bind(2, nowUnixSeconds);
+    std::vector<DatedFunction> out;
+    while (st.Step()) out.push_back(DatedFunction{st.Int(0), st.Int(1)});
+    return out;
+}
+
+bool LobbyStore::GrantFunction(int64_t userId, int64_t itemId, int64_t days, int64_t nowUnixSeconds) {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->Transaction([&] {
+        if (!impl_->Exists(userId)) return false;
+        Statement st(impl_->db, "SELECT DueUnix FROM dated_functions WHERE UserId = ?1 AND ItemId = ?2");
+        st.Bind(1, userId).Bind(2, itemId);
+        int64_t from = st.Step() ? std::max(st.Int(0), nowUnixSeconds) : nowUnixSeconds;
+        Statement put(impl_->db,
+                      "INSERT INTO dated_functions (UserId, ItemId, DueUnix) VALUES (?1, ?2, ?3) "
+                      "ON CONFLICT(UserId, ItemId) DO UPDATE SET DueUnix = excluded.DueUnix");
+        put.Bind(1, userId).Bind(2, itemId).Bind(3, from + days * 86400).Step();
+        return true;
+    });
+}
+
+bool LobbyStore::IsSettableColumn(const std::string& column) {
+    return std::find(kNumberColumns.begin(), kNumberColumns.end(), column) != kNumberColumns.end() ||
+           IsTextColumn(column);
+}
+
+bool LobbyStore::IsTextColumn(const std::string& column) {
+    return std::find(kTextColumns.begin(), kTextColumns.end(), column) != kTextColumns.end();
+}
+
+bool LobbyStore::SetAccount(int64_t userId, const std::vector<std::pair<std::string, std::string>>& values) {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->Transaction([&] {
+        if (!impl_->Exists(userId)) return false;
+        for (const auto& [column, value] : values) {
+            if (!IsSettableColumn(column)) throw StoreError("lobby store: column " + column + " cannot be set");
+            // the column name comes from the fixed list above, never from the request
+            std::string sql = "UPDATE accounts SET " + column + " = ?2 WHERE Id = ?1";
+            Statement st(impl_->db, sql.c_str());
+            st.Bind(1, userId);
+            if (IsTextColumn(column)) {
+                st.Bind(2, value);
+            } else {
+                int64_t number = 0;
+                auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+                if (ec != std::errc() || end != value.data() + value.size())
+                    throw StoreError("lobby store: " + column + " is not a whole number");
+                st.Bind(2, number);
+            }
+            st.Step();
+        }
+        return true;
+    });
+}
+
+bool LobbyStore::Recolour(int64_t userId, const std::string& skinId, const std::string& skinColor) {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->Transaction([&] {
+        Statement st(impl_->db, "SELECT Id FROM owned_skins WHERE UserId = ?1 AND SkinId = ?2 ORDER BY Id LIMIT 1");
+        st.Bind(1, userId).Bind(2, skinId);
+        if (!st.Step()) return false;
+        int64_t owned = st.Int(0);
+        Statement update(impl_->db, "UPDATE owned_skins SET SkinColor = ?2 WHERE Id = ?1");
+        update.Bind(1, owned).Bind(2, skinColor).Step();
+        return true;
+    });
+}
+
+}  // namespace devserver::dev
