@@ -8,6 +8,8 @@
 #include "1.Menu/RegisterManager.h"
 #include "1.Menu/SignInManager.h"
 #include "2.Single/SingleManager.h"
+#include "3.Multi/0Multi_Lobby/Multi_Lobby.h"
+#include "3.Multi/Multi_InitSetting/Multi_InitSettingManager.h"
 #include "engine/Scene.h"
 #include "engine/ui/Builders.h"
 
@@ -35,6 +37,8 @@ void RegisterGameScenes() {
         {scenes::Register, RegisterManager::BuildScene},
         {scenes::Single, SingleManager::BuildScene},
         {scenes::HowToPlay, SingleManager::BuildHowToPlay},
+        {scenes::Multi_Lobby, Multi_Lobby::BuildScene},
+        {scenes::Multi_InitSetting, Multi_InitSettingManager::BuildScene},
         // a banned player ends here; the scene does nothing more
         {scenes::Multi_BanPage, [](engine::SceneData& scene) { engine::ui::MakeCanvas(&scene, scenes::Multi_BanPage); }},
     };

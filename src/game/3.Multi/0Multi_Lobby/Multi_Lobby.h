@@ -1,0 +1,124 @@
+#pragma once
+// The lobby, base of the online game: loaded as the single scene after
+// sign-in and kept while the player is online. It starts the lobby (the
+// connected-user check, the player's data, the room list and the channel
+// socket), reloads what a scene loaded over it may have changed when that
+// scene unloads, and connects the scenes through static events.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "0.Common/Payloads.h"
+#include "0.Common/Records.h"
+#include "engine/DateTime.h"
+#include "engine/Event.h"
+#include "engine/Object.h"
+#include "engine/Scene.h"
+#include "engine/Task.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+
+class MyInfoCard;
+
+class Multi_Lobby : public engine::Component {
+public:
+    // The room list is fetched this often while no room is loaded.
+    static constexpr double kRefreshSeconds = 3.0;
+    // The lobby's interstitial comes at most this often.
+    static constexpr double kAdIntervalMinutes = 10.0;
+
+    using SkinList = std::vector<std::shared_ptr<MurvaleCommon::SkinDataElement>>;
+
+    // ---- static events ---------------------------------------------------------
+    static inline engine::Event<> CALL_SKINDATA_COMPLETE;
+    static inline engine::Event<> CALL_CHANNEL_CHAT_EXTENSION;
+    static inline engine::Event<> CALL_USER_INFO;
+    static inline engine::Event<std::string, std::string, SkinList> CHANNEL_CHAT_RECEIVED;
+
+    // ---- scene references --------------------------------------------------------
+    engine::Ref<engine::GameObject> lobbyPanel;
+    engine::Ref<MyInfoCard> myInfoCard;
+    engine::Ref<engine::ui::Button> btn_Option;
+    engine::Ref<engine::GameObject> explainQuizButton;
+    engine::Ref<engine::ui::Text> txt_connectUser;
+    engine::Ref<engine::GameObject> questNewAlarm;
+    engine::Ref<engine::GameObject> friendNewAlarm;
+    engine::Ref<engine::GameObject> messageAlarm;
+    // The labels filled at creation, by the index of their MultiLobbySceneText row.
+    std::vector<std::pair<int, engine::Ref<engine::ui::Text>>> lobbyLabels;
+    engine::Ref<engine::ui::Text> txt_cancel;
+    engine::Ref<engine::ui::Text> txt_mailbox;
+
+    // ---- state -------------------------------------------------------------------
+    bool isInLobby = true;
+    bool isJoinroom = false;
+    int orginLP = 0;
+    std::unique_ptr<engine::CancellationSource> _cts;
+    int currentPage = 1;
+    MurvaleCommon::NewRoomData newRoomData;
+    engine::DateTime expiredTime;
+    bool isADTimerOn = false;
+    // The start-up found the player connected already: no socket, no list, no timers.
+    bool isInert = false;
+
+    static void BuildScene(engine::SceneData& scene);
+
+    // GET ":8080/hub/free/user": the count text, and whether the own id is listed.
+    engine::Task<bool> GetConnectUserList();
+    void OnJoinedChannel();
+    void UnloadSceneIfExists(const std::string& sceneName);
+    void LoadSceneBystring(const std::string& sceneName);
+    void AddMakeRoomScene();
+    void ShowItemHelp(int value);
+    void PlayButtonSFX();
+    void PlayCancelSFX();
+    void QuitApp();
+    void GetSubjects();
+
+    // ---- room list (fetch and loop) ----------------------------------------------
+    void GetChannelData(bool needSocketConnect);
+    void AutoRefreshRoom();
+
+    // ---- the lobby socket ----------------------------------------------------------
+    void SocketConnect();
+    void OnOpenOnLobby();
+
+    // ---- the player's data into the card -----------------------------------------
+    void GetUserData();
+    void CallUserSkinData();
+    engine::Task<void> GetUserItemList();
+    void CallItemAndUserData();
+    void GetQuestAlarm();
+    void GetFriendAlarm();
+    void GetMessageAlarm();
+    void OneSecTask();
+    void AfterInterstitial();
+    void NickColorChange();
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    engine::Task<void> StartLobby();
+    engine::Task<void> Refresh();
+    engine::Task<void> FetchRooms(bool needSocketConnect);
+    engine::Task<void> RefreshLoop(engine::CancellationToken token);
+    engine::Task<void> LoadSkins();
+    engine::Task<void> LoadAccount();
+    engine::Task<void> LoadSubjects();
+    engine::Task<void> QuestAlarm();
+    engine::Task<void> FriendAlarm();
+    engine::Task<void> MessageAlarm();
+    engine::Task<void> AdTimer();
+    void SceneLoaded(const engine::Scene& scene);
+    void SceneUnloaded(const engine::Scene& scene);
+    bool LobbySocketOpen() const;
+    void Message(const std::string& text);
+
+    std::vector<std::pair<engine::Event<>*, engine::SubscriptionId>> subscriptions_;
+    engine::SubscriptionId loadedId_ = 0;
+    engine::SubscriptionId unloadedId_ = 0;
+    bool subscribed_ = false;
+};
