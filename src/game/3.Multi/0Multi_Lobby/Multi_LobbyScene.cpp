@@ -50,7 +50,7 @@ void Multi_Lobby::BuildScene(engine::SceneData& scene) {
     c->lobbyPanel = panel->SelfRef();
     c->myInfoCard = RefOf(MyInfoCard::Make(panel, Place::At({0.5f, 1}, {0, -30}, {1040, 420}, {0.5f, 1})));
 
-    auto* connected = Label(panel, "txt_connectUser", Place::At({0.5f, 1}, {0, -470}, {1000, 60}), theme.smallSize);
+    auto* connected = Label(panel, "txt_connectUser", Place::At({0.5f, 1}, {0, -470}, {1000, 60}), theme.small.fontSize);
     connected->color = theme.textOnButton;
     c->txt_connectUser = RefOf(connected);
 

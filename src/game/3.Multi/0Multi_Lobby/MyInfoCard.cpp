@@ -169,15 +169,15 @@ MyInfoCard* MyInfoCard::Make(engine::GameObject* parent, const Place& place) {
     auto* root = &panel->gameObject();
     auto* card = root->AddComponent<MyInfoCard>();
     card->userSkinSlot = RefOf(MakeUserSlot(root, "userSkinSlot", Place::At({0, 1}, {20, -20}, {300, 300}, {0, 1})));
-    Label(root, "txt_title", Place::At({0, 1}, {340, -20}, {360, 50}, {0, 1}), card->txt_title, theme.smallSize);
-    Label(root, "idText", Place::At({0, 1}, {340, -75}, {360, 60}, {0, 1}), card->idText, theme.bodySize);
+    Label(root, "txt_title", Place::At({0, 1}, {340, -20}, {360, 50}, {0, 1}), card->txt_title, theme.small.fontSize);
+    Label(root, "idText", Place::At({0, 1}, {340, -75}, {360, 60}, {0, 1}), card->idText, theme.body.fontSize);
     auto* badgeRect = MakeRect(root, "badge", Place::At({0, 1}, {340, -145}, {70, 70}, {0, 1}));
     auto* badge = badgeRect->gameObject().AddComponent<Badge>();
     badge->badgeImg = RefOf(MakeImage(&badgeRect->gameObject(), "badgeImg", nullptr, Place::Fill()));
     badge->centerStarObject = RefOf(MakeImage(&badgeRect->gameObject(), "centerStarObject", nullptr, Place::Fill(20, 20, 20, 20)));
     card->badge = RefOf(badge);
     Label(root, "ratingText", Place::At({0, 1}, {420, -150}, {200, 60}, {0, 1}), card->ratingText);
-    Label(root, "txt_Level", Place::At({0, 1}, {720, -20}, {120, 100}, {0, 1}), card->txt_Level, theme.smallSize);
+    Label(root, "txt_Level", Place::At({0, 1}, {720, -20}, {120, 100}, {0, 1}), card->txt_Level, theme.small.fontSize);
     Label(root, "txt_Exp", Place::At({0, 1}, {720, -125}, {200, 40}, {0, 1}), card->txt_Exp, 22);
     auto* bar = MakeImage(root, "img_expSlider", nullptr, Place::At({0, 1}, {720, -170}, {200, 16}, {0, 1}), theme.button);
     bar->type = ImageType::Filled;

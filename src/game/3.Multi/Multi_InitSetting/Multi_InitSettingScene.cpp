@@ -28,7 +28,7 @@ void BuildPicker(engine::GameObject* parent, const char* name, float top, Manage
                  void (Manager::*move)(int)) {
     const Theme& theme = CurrentTheme();
     auto* row = &MakeRect(parent, name, Place::At({0.5f, 1}, {0, top}, {1000, 220}, {0.5f, 1}))->gameObject();
-    auto* label = MakeText(row, "label", "", theme.bodySize, Place::At({0, 1}, {20, 0}, {600, 70}, {0, 1}));
+    auto* label = MakeText(row, "label", "", theme.body.fontSize, Place::At({0, 1}, {20, 0}, {600, 70}, {0, 1}));
     picker.label = RefOf(label);
     auto* prev = MakeButton(row, "prevButton", "<", Place::At({0, 0}, {0, 20}, {80, 110}, {0, 0}));
     prev->onClick.AddPersistentListener([c, move] { (c->*move)(-2); });
@@ -54,7 +54,7 @@ void Multi_InitSettingManager::BuildScene(engine::SceneData& scene) {
     root->SetActive(false);
     auto* c = root->AddComponent<Multi_InitSettingManager>();
 
-    auto* title = MakeText(root, "txt_title", "", theme.titleSize, Place::At({0.5f, 1}, {0, -60}, {1000, 100}, {0.5f, 1}));
+    auto* title = MakeText(root, "txt_title", "", theme.title.fontSize, Place::At({0.5f, 1}, {0, -60}, {1000, 100}, {0.5f, 1}));
     title->alignment = TextAnchor::MiddleCenter;
     title->color = theme.textOnButton;
     c->txt_title = RefOf(title);
@@ -88,7 +88,7 @@ void Multi_InitSettingManager::BuildScene(engine::SceneData& scene) {
     auto* ask = MakePanel(root, "askPopup", Place::Centered({900, 900}));
     auto* askRoot = &ask->gameObject();
     c->askPopup = askRoot->SelfRef();
-    auto* askTitle = MakeText(askRoot, "txt_askTitle", "", theme.titleSize, Place::At({0.5f, 1}, {0, -30}, {800, 90}, {0.5f, 1}));
+    auto* askTitle = MakeText(askRoot, "txt_askTitle", "", theme.title.fontSize, Place::At({0.5f, 1}, {0, -30}, {800, 90}, {0.5f, 1}));
     askTitle->alignment = TextAnchor::MiddleCenter;
     c->txt_askTitle = RefOf(askTitle);
     auto* notice = MakeText(askRoot, "txt_askNotice", "", 0, Place::At({0.5f, 1}, {0, -140}, {800, 160}, {0.5f, 1}));
