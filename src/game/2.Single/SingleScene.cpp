@@ -1,6 +1,9 @@
 // The "Single" scene and the rules scene "HowToPlay". Every object a
 // controller field refers to carries the field's name; buttons without a
 // field are named "btn_" + their operation.
+#include <memory>
+#include <string>
+
 #include "2.Single/SingleDrawing.h"
 #include "2.Single/SingleManager.h"
 #include "engine/ui/Builders.h"
@@ -34,10 +37,20 @@ Button* Labeled(GameObject* parent, const char* name, const char* labelName, con
 // A fixed box measured from the parent's top-left corner.
 Place TopLeft(float x, float y, float w, float h) { return Place::At({0, 1}, {x, -y}, {w, h}, {0, 1}); }
 
+// A label in the theme's body style (the small one at the small size).
 Text* Label(GameObject* parent, const char* name, const Place& place, int size = 0,
             TextAnchor align = TextAnchor::MiddleLeft) {
-    auto* text = MakeText(parent, name, "", size, place);
-    text->alignment = align;
+    const Theme& theme = CurrentTheme();
+    LabelStyle style = size == static_cast<int>(kSmall) ? theme.small : theme.body;
+    if (size > 0) style = style.Sized(size);
+    return MakeLabel(parent, name, style.Aligned(align), place);
+}
+
+// A light label straight on the background.
+Text* BackgroundLabel(GameObject* parent, const char* name, const Place& place, int size = 0,
+                      TextAnchor align = TextAnchor::MiddleLeft) {
+    auto* text = Label(parent, name, place, size, align);
+    text->color = CurrentTheme().textOnBackground;
     return text;
 }
 
@@ -56,6 +69,8 @@ template <class F>
 Toggle* BoundToggle(GameObject* parent, const char* name, const char* labelName, const Place& place,
                     engine::Ref<Text>& label, F&& action) {
     Toggle* toggle = MakeToggle(parent, name, "", place);
+    // a tap on the label toggles too
+    toggle->gameObject().AddComponent<Image>()->color = kClear;
     GameObject* text = toggle->gameObject().Find("Label");
     text->SetName(labelName);
     label = RefOf(text->GetComponent<Text>());
@@ -166,8 +181,9 @@ void BuildSetPage(GameObject* root, SingleManager* c) {
     grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
     grid->constraintCount = 2;
     c->nameContent = names->gameObject().SelfRef();
-    c->nameRowTemplate = [c](GameObject* parent) {
-        auto* rowRect = MakeRect(parent, "Single_Name", Place());
+    // rows are numbered as they are made, so each one can be reached by its path
+    c->nameRowTemplate = [c, made = std::make_shared<int>(0)](GameObject* parent) {
+        auto* rowRect = MakeRect(parent, "Single_Name[" + std::to_string((*made)++) + "]", Place());
         auto* row = rowRect->gameObject().AddComponent<Single_Name>();
         auto* input = MakeInput(&rowRect->gameObject(), "inputF", "", Place::Fill(0, 0, 80, 0));
         if (auto* hint = input->placeholder.Get()) {
@@ -240,8 +256,7 @@ void BuildExplainPage(GameObject* root, SingleManager* c) {
     c->timerImage = timer->gameObject().SelfRef();
     c->txt_timer = RefOf(Label(&timer->gameObject(), "txt_timer", Place::Fill(), 90, TextAnchor::MiddleCenter));
     timer->gameObject().SetActive(false);
-    auto* notice = Label(page, "txt_explainNotice", TopLeft(20, 190, 960, 150), 0, TextAnchor::MiddleCenter);
-    notice->color = theme.textOnButton;
+    auto* notice = BackgroundLabel(page, "txt_explainNotice", TopLeft(20, 190, 960, 150), 0, TextAnchor::MiddleCenter);
     c->txt_explainNotice = RefOf(notice);
     c->btn_nextPhase = RefOf(Labeled(page, "btn_nextPhase", "txt_nextPhase",
                                      Place::At({0.5f, 0}, {0, 10}, {700, 130}, {0.5f, 0}), c->txt_nextPhase, [] {}));
@@ -353,7 +368,7 @@ void BuildDrawing(engine::SceneData& scene, SingleManager* c) {
     c->drawingBlocker = blocker->gameObject().SelfRef();
     auto* notice = Label(&blocker->gameObject(), "txt_drawingNotice", Place::Fill(20, 120, 20, 20), 24,
                          TextAnchor::MiddleCenter);
-    notice->color = theme.textOnButton;
+    notice->color = theme.textOnBackground;
     c->txt_drawingNotice = RefOf(notice);
     auto* start = Labeled(&blocker->gameObject(), "btn_StartDrawing", "txt_drawStart",
                           Place::At({0.5f, 0.5f}, {0, 0}, {240, 70}), c->txt_drawStart, [c] { c->StartDrawing(); });
@@ -395,11 +410,9 @@ void SingleManager::BuildScene(engine::SceneData& scene) {
                         [c] { c->Reset(); });
     c->btn_Reset = reset->gameObject().SelfRef();
     reset->gameObject().SetActive(false);
-    auto* adNotice = Label(root, "txt_adNotice", TopLeft(40, 150, 560, 50), static_cast<int>(kSmall));
-    adNotice->color = theme.textOnButton;
+    auto* adNotice = BackgroundLabel(root, "txt_adNotice", TopLeft(40, 150, 560, 50), static_cast<int>(kSmall));
     c->txt_adNotice = RefOf(adNotice);
-    auto* adCount = Label(root, "txt_adCount", TopLeft(600, 150, 140, 50), static_cast<int>(kSmall));
-    adCount->color = theme.textOnButton;
+    auto* adCount = BackgroundLabel(root, "txt_adCount", TopLeft(600, 150, 140, 50), static_cast<int>(kSmall));
     c->txt_adCount = RefOf(adCount);
     auto* reward = Bound(root, "btn_RequestReward", "광고 보고 +10", Place::At({1, 1}, {-30, -145}, {300, 60}, {1, 1}),
                          [c] { c->RequestReward(); });
@@ -411,8 +424,8 @@ void SingleManager::BuildScene(engine::SceneData& scene) {
     BuildVoteAndWords(root, c);
 
     // help line
-    auto* help = Label(root, "helpNoticeTxt", Place::Bottom(140, 10), static_cast<int>(kSmall), TextAnchor::MiddleCenter);
-    help->color = theme.textOnButton;
+    auto* help =
+        BackgroundLabel(root, "helpNoticeTxt", Place::Bottom(140, 10), static_cast<int>(kSmall), TextAnchor::MiddleCenter);
     c->helpNoticeTxt = RefOf(help);
 
     // the hidden science switch's confirmation
