@@ -63,7 +63,29 @@ void ApplyActivity(GameObject& o, bool was) {
 
 // ---- Component -----------------------------------------------------------
 
-Component::~Component() = default;
+Component::~Component() {
+    // a component freed without the lifecycle (a dropped object tree) still
+    // ends its subscriptions
+    if (hooks_) hooks_->Fire(true);
+}
+
+void Component::CallOnDisable() {
+    SafeCall("OnDisable", *this, [&] { OnDisable(); });
+    if (hooks_) hooks_->Fire(false);
+}
+
+void Component::CallOnDestroy() {
+    if (awoken_) SafeCall("OnDestroy", *this, [&] { OnDestroy(); });
+    // a component never switched on still ends what it owns
+    if (hooks_) hooks_->Fire(true);
+}
+
+namespace detail {
+std::shared_ptr<OwnerHooks> HooksOf(Component& owner) {
+    if (!owner.hooks_) owner.hooks_ = std::make_shared<OwnerHooks>();
+    return owner.hooks_;
+}
+}  // namespace detail
 
 bool Component::isActiveAndEnabled() const {
     return !destroyed_ && enabled_ && gameObject_ && gameObject_->activeInHierarchy() && awoken_;
@@ -79,7 +101,7 @@ void Component::SetEnabled(bool value) {
         SafeCall("OnEnable", *this, [&] { OnEnable(); });
     } else if (!value && enabledCalled_) {
         enabledCalled_ = false;
-        SafeCall("OnDisable", *this, [&] { OnDisable(); });
+        CallOnDisable();
     }
 }
 
@@ -323,7 +345,7 @@ void ObjectWorld::Deactivate(GameObject& root) {
             c.routines_.EndLifetime();
             if (c.enabledCalled_) {
                 c.enabledCalled_ = false;
-                SafeCall("OnDisable", c, [&] { c.OnDisable(); });
+                c.CallOnDisable();
             }
         }
     }
@@ -368,7 +390,7 @@ void ObjectWorld::DestroyNow(std::shared_ptr<GameObject> object) {
         for (auto& cp : components) {
             Component& c = *cp;
             c.destroyed_ = true;
-            if (c.awoken_) SafeCall("OnDestroy", c, [&] { c.OnDestroy(); });
+            c.CallOnDestroy();
             c.routines_.EndLifetime();
             c.EndLifetime();
         }
@@ -391,9 +413,9 @@ void ObjectWorld::RunDeferredDestruction() {
             if (!c) continue;
             if (c->enabledCalled_) {
                 c->enabledCalled_ = false;
-                SafeCall("OnDisable", *c, [&] { c->OnDisable(); });
+                c->CallOnDisable();
             }
-            if (c->awoken_) SafeCall("OnDestroy", *c, [&] { c->OnDestroy(); });
+            c->CallOnDestroy();
             c->routines_.EndLifetime();
             c->EndLifetime();
             auto& list = c->gameObject_->components_;

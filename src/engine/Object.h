@@ -13,6 +13,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/Event.h"
 #include "engine/Task.h"
 
 namespace engine {
@@ -91,7 +92,11 @@ public:
 private:
     friend class GameObject;
     friend class ObjectWorld;
+    friend std::shared_ptr<detail::OwnerHooks> detail::HooksOf(Component& owner);
+    void CallOnDisable();
+    void CallOnDestroy();
     GameObject* gameObject_ = nullptr;
+    std::shared_ptr<detail::OwnerHooks> hooks_;  // owner-bound subscriptions, made on first use
     std::shared_ptr<char> alive_ = std::make_shared<char>(0);
     bool enabled_ = true;
     bool awoken_ = false;

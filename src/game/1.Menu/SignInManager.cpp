@@ -76,18 +76,14 @@ void SignInManager::Awake() {
 }
 
 void SignInManager::OnEnable() {
-    if (!interstitialSub_) interstitialSub_ = AdManager::INTERSTITIAL_CLOSED.Subscribe([this] { AfterAD(); });
-    if (!rewardSub_) rewardSub_ = AdManager::REWARD_FINISH.Subscribe([this] { AfterAD(); });
-    if (!backKeySub_) backKeySub_ = engine::ui::EventSystem::backKey.Subscribe([this] { QuitApp(); });
+    // each ends when this scene is switched off
+    using engine::Until;
+    AdManager::INTERSTITIAL_CLOSED.Subscribe(*this, [this] { AfterAD(); }, Until::Disabled);
+    AdManager::REWARD_FINISH.Subscribe(*this, [this] { AfterAD(); }, Until::Disabled);
+    engine::ui::EventSystem::backKey.Subscribe(*this, [this] { QuitApp(); }, Until::Disabled);
 }
 
 void SignInManager::OnDestroy() { CloseOwnBox(); }
-
-void SignInManager::OnDisable() {
-    AdManager::INTERSTITIAL_CLOSED.Unsubscribe(std::exchange(interstitialSub_, 0));
-    AdManager::REWARD_FINISH.Unsubscribe(std::exchange(rewardSub_, 0));
-    engine::ui::EventSystem::backKey.Unsubscribe(std::exchange(backKeySub_, 0));
-}
 
 void SignInManager::Start() {
     RunTask(LookUpAddress(), "SignInManager.LookUpAddress");

@@ -143,7 +143,6 @@ public:
     void OnEnable() override;
     void Start() override;
     void Update() override;
-    void OnDisable() override;
     void OnDestroy() override;
 
 private:
@@ -172,7 +171,4 @@ private:
     bool signingIn_ = false;
     bool skinCheckRunning_ = false;
     std::string shownText_;  // the message this scene showed last
-    engine::SubscriptionId interstitialSub_ = 0;
-    engine::SubscriptionId rewardSub_ = 0;
-    engine::SubscriptionId backKeySub_ = 0;
 };
