@@ -335,10 +335,9 @@ TEST_F(AvatarTest, AChannelLineLeavesTheAvatarNamelessAndNamesTheSender) {
     receiver->ReceiveChannelChat("<color=red>Jun</color>", "hi <b>all</b>", Parts{Part(2, "1", "3")});
 
     EXPECT_EQ(slot->idText->text, "");
-    EXPECT_EQ(nick->text, "<color=red>Jun</color>");
-    EXPECT_FALSE(nick->richText);
-    EXPECT_EQ(line->text, "hi <b>all</b>");
-    EXPECT_FALSE(line->richText);
+    EXPECT_EQ(nick->PlainText(), "<color=red>Jun</color>");
+    EXPECT_EQ(line->PlainText(), "hi <b>all</b>");
+    EXPECT_EQ(line->Runs().size(), 1u) << "the sender's tags style nothing";
     EXPECT_EQ(PartImage(2)->color, Rgb(30, 0, 0));
 }
 

@@ -238,6 +238,22 @@ TEST_F(SignInTest, AddressLookupCountsOnlyForAPlausibleAddress) {
     }
 }
 
+TEST_F(SignInTest, TheWelcomeLineShowsAMarkedUpNicknameLiterallyInTheTablesMarkup) {
+    Murvale::SignInSceneText.Reset();
+    for (int i = 0; i < 16; ++i) Murvale::SignInSceneText.Add(i == 9 ? "<b>Welcome</b> {0}" : "S" + std::to_string(i));
+    ServeAccount(Account("<size=0>x</size>"));
+    SignInByWindow();
+    ASSERT_TRUE(Pump([&] { return MultiUsable(); }));
+    auto* label = signIn->welcomeText.Get();
+    EXPECT_TRUE(label->richText);
+    EXPECT_EQ(label->PlainText(), "Welcome <size=0>x</size>");
+    const auto runs = label->Runs();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_TRUE(runs[0].style.bold) << "the table's own markup stays active";
+    EXPECT_EQ(runs[1].text, " <size=0>x</size>");
+    EXPECT_EQ(runs[1].style.size, runs[0].style.size);
+}
+
 TEST_F(SignInTest, TheAccountDecidesBetweenDeletionNoticeRegistrationAndSignedIn) {
     // deletion dates are read with their offset, or as UTC without one,
     // whatever the device's zone

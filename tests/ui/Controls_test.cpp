@@ -128,6 +128,43 @@ TEST_F(ControlsTest, PlayerTypedTagsStayVisible) {
     EXPECT_EQ(label->preferredHeight(), 0);
 }
 
+// Player text put between fixed markup: it reads back literally, and the
+// label's own tags around it keep working.
+TEST(RichTextTest, EscapedPlayerTextShowsLiterallyInsideFixedMarkup) {
+    const char* cases[] = {
+        "<size=0>x</size>", "</color>closed?", "<noparse>", "</noparse><size=200>big", "a<b>c", "<<>>", "Alice", "",
+    };
+    TextStyle base;
+    base.size = 30;
+    for (const char* player : cases) {
+        SCOPED_TRACE(player);
+        const std::string text = "<color=red>[" + EscapeRichText(player) + "]</color> <b>!</b>";
+        EXPECT_EQ(VisibleText(text, true), std::string("[") + player + "] !");
+        auto runs = ParseRichText(text, base);
+        ASSERT_EQ(runs.size(), 3u);
+        EXPECT_EQ(runs[0].text, std::string("[") + player + "]");
+        EXPECT_EQ(runs[0].style.color, Rgb(255, 0, 0));
+        EXPECT_EQ(runs[0].style.size, 30) << "no size tag of the player's took hold";
+        EXPECT_TRUE(runs[2].style.bold);
+    }
+    EXPECT_EQ(EscapeRichText("Alice"), "Alice") << "text without '<' is left as it is";
+    EXPECT_EQ(VisibleText("<noparse><b>x</b>", true), "<b>x</b>") << "an unclosed span runs to the end";
+}
+
+TEST_F(ControlsTest, LiteralTextKeepsTheLabelsRichTextSetting) {
+    auto* rich = MakeText(root, "Rich", "", 20);
+    SetLiteralText(rich, "<size=0>x</size>");
+    EXPECT_TRUE(rich->richText);
+    EXPECT_EQ(rich->PlainText(), "<size=0>x</size>");
+    EXPECT_GT(rich->preferredWidth(), 0);
+
+    auto* plain = MakeText(root, "Plain", "", 20);
+    plain->richText = false;
+    SetLiteralText(plain, "<b>x</b>");
+    EXPECT_EQ(plain->text, "<b>x</b>");
+    SetLiteralText(nullptr, "ignored");
+}
+
 struct InputCase {
     ContentType type;
     int limit;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <tuple>
 
 #include "engine/Text.h"
 
@@ -22,7 +23,7 @@ float VerticalFractionOf(TextAnchor a) { return static_cast<float>(static_cast<i
 
 namespace {
 
-enum class TagKind { Bold, Italic, Size, Color, Align };
+enum class TagKind { Bold, Italic, Size, Color, Align, NoParse };
 
 struct Tag {
     TagKind kind;
@@ -70,6 +71,10 @@ bool ParseTag(std::string_view body, Tag& tag) {
         if (eq != std::string_view::npos) return false;
         tag.kind = name == "b" ? TagKind::Bold : TagKind::Italic;
         return true;
+    }
+    if (name == "noparse") {
+        tag.kind = TagKind::NoParse;
+        return eq == std::string_view::npos;
     }
     if (name == "size") {
         tag.kind = TagKind::Size;
@@ -121,6 +126,7 @@ public:
             case TagKind::Size: return Stack(sizes_, t.size, t.closing);
             case TagKind::Color: return Stack(colors_, t.color, t.closing);
             case TagKind::Align: return Stack(aligns_, t.align, t.closing);
+            case TagKind::NoParse: return false;  // the parser handles its span
         }
         return false;
     }
@@ -149,6 +155,29 @@ private:
 
 }  // namespace
 
+namespace {
+
+constexpr std::string_view kNoParseOpen = "<noparse>";
+constexpr std::string_view kNoParseClose = "</noparse>";
+
+// The length of the tag the parser would read at `pos` (a '<'), 0 when it
+// is no tag.
+std::size_t TagLengthAt(std::string_view text, std::size_t pos, Tag& tag) {
+    auto end = text.find_first_of("<>", pos + 1);
+    if (end == std::string_view::npos || text[end] != '>') return 0;
+    return ParseTag(text.substr(pos + 1, end - pos - 1), tag) ? end + 1 - pos : 0;
+}
+
+// Where a <noparse> span that starts at `from` ends: its content ends at
+// the first return value, the closing tag (if any) at the second.
+std::pair<std::size_t, std::size_t> NoParseSpan(std::string_view text, std::size_t from) {
+    auto close = text.find(kNoParseClose, from);
+    if (close == std::string_view::npos) return {text.size(), text.size()};
+    return {close, close + kNoParseClose.size()};
+}
+
+}  // namespace
+
 std::vector<TextRun> ParseRichText(std::string_view text, const TextStyle& base) {
     RunBuilder b(base);
     std::size_t pos = 0, literalStart = 0;
@@ -157,12 +186,18 @@ std::vector<TextRun> ParseRichText(std::string_view text, const TextStyle& base)
             ++pos;
             continue;
         }
-        auto end = text.find_first_of("<>", pos + 1);
         Tag tag;
-        if (end != std::string_view::npos && text[end] == '>' && ParseTag(text.substr(pos + 1, end - pos - 1), tag)) {
+        if (const auto length = TagLengthAt(text, pos, tag)) {
             b.Append(text.substr(literalStart, pos - literalStart));
+            if (tag.kind == TagKind::NoParse && !tag.closing) {
+                // everything up to </noparse> is literal
+                auto [contentEnd, spanEnd] = NoParseSpan(text, pos + length);
+                b.Append(text.substr(pos + length, contentEnd - pos - length));
+                pos = literalStart = spanEnd;
+                continue;
+            }
             if (b.Apply(tag)) {
-                pos = literalStart = end + 1;
+                pos = literalStart = pos + length;
                 continue;
             }
             literalStart = pos;  // an unmatched closing tag stays as text
@@ -171,6 +206,56 @@ std::vector<TextRun> ParseRichText(std::string_view text, const TextStyle& base)
     }
     b.Append(text.substr(literalStart));
     return b.Take();
+}
+
+std::string EscapeRichText(std::string_view playerText) {
+    std::string out;
+    out.reserve(playerText.size());
+    for (char c : playerText) {
+        if (c == '<') {
+            // each '<' on its own: no text the player types can close the span
+            out += kNoParseOpen;
+            out += '<';
+            out += kNoParseClose;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::vector<std::size_t> TypingSteps(std::string_view text, bool richText) {
+    auto codePointEnd = [&](std::size_t pos) {
+        std::size_t next = pos + 1;
+        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+        return next;
+    };
+    std::vector<std::size_t> steps;
+    std::size_t pos = 0;
+    bool literal = false;  // inside a <noparse> span
+    std::size_t literalEnd = 0, spanEnd = 0;
+    bool typed = false;  // a character was typed: tags right after it join its step
+    while (pos < text.size()) {
+        if (literal && pos >= literalEnd) {
+            literal = false;
+            pos = spanEnd;
+            continue;
+        }
+        Tag tag;
+        if (const auto length = !literal && richText && text[pos] == '<' ? TagLengthAt(text, pos, tag) : 0) {
+            if (tag.kind == TagKind::NoParse && !tag.closing) {
+                literal = true;
+                std::tie(literalEnd, spanEnd) = NoParseSpan(text, pos + length);
+            }
+            pos += length;
+            continue;
+        }
+        if (typed) steps.push_back(pos);
+        pos = codePointEnd(pos);
+        typed = true;
+    }
+    if (typed) steps.push_back(text.size());
+    return steps;
 }
 
 std::string VisibleText(std::string_view text, bool richText) {
@@ -379,6 +464,11 @@ void SetPlayerText(Text* label, std::string text) {
     if (!label) return;
     label->richText = false;
     label->text = std::move(text);
+}
+
+void SetLiteralText(Text* label, std::string_view playerText) {
+    if (!label) return;
+    label->text = label->richText ? EscapeRichText(playerText) : std::string(playerText);
 }
 
 }  // namespace engine::ui

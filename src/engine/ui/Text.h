@@ -3,9 +3,11 @@
 //
 // Rich text tags: <size=n> (n may be 0: the span is invisible), <color=#RRGGBB>,
 // <color=#RRGGBBAA>, <color=name>, <align=left|center|right>, <b>, <i>, each
-// closed by its </...>. A tag that is not understood, or a closing tag with
-// nothing open, stays as literal text. With rich text off every character is
-// literal. Text typed by players is always shown with rich text off.
+// closed by its </...>; everything between <noparse> and </noparse> is
+// literal. A tag that is not understood, or a closing tag with nothing open,
+// stays as literal text. With rich text off every character is
+// literal. Text typed by players is shown with rich text off, or escaped
+// (EscapeRichText) inside a label whose own markup must stay active.
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +50,16 @@ struct TextRun {
 std::vector<TextRun> ParseRichText(std::string_view text, const TextStyle& base);
 // The characters a reader sees: tags removed, zero-size spans dropped.
 std::string VisibleText(std::string_view text, bool richText);
+
+// Player text (nicknames, chat, room names, notices) made safe to put into a
+// rich-text label: it shows literally, while the label's own markup around
+// it stays active. Only for player text; the game's own texts keep theirs.
+std::string EscapeRichText(std::string_view playerText);
+
+// Where a typewriter may stop: the end offset of each step, one code point
+// per step, a whole tag never split (tags join the character before them;
+// leading tags the first one). Empty when there is no character to type.
+std::vector<std::size_t> TypingSteps(std::string_view text, bool richText);
 
 // Glyph metrics. The window backend installs one with the real font.
 class TextMeasurer {
@@ -124,5 +136,8 @@ public:
 
 // Shows text a player typed: rich text off, so tags stay visible.
 void SetPlayerText(Text* label, std::string text);
+// Shows player text literally and leaves the label's rich-text setting
+// alone (escaped when it is on).
+void SetLiteralText(Text* label, std::string_view playerText);
 
 }  // namespace engine::ui

@@ -281,8 +281,8 @@ std::string Murvale::ConvertMinutesToDaysHoursAndMinutes(int totalMinutes) {
 
 void Murvale::ShowChannelChat(engine::ui::Text* txt_nick, engine::ui::Text* txt_contents, std::string_view nick,
                               std::string_view contents) {
-    engine::ui::SetPlayerText(txt_nick, std::string(nick));
-    engine::ui::SetPlayerText(txt_contents, std::string(contents));
+    engine::ui::SetLiteralText(txt_nick, nick);
+    engine::ui::SetLiteralText(txt_contents, contents);
 }
 
 engine::TimeSpan Murvale::CalculateTimespan(const engine::DateTime& time) { return engine::Clock::Now() - time; }

@@ -149,7 +149,8 @@ public:
     // Now minus time.
     static engine::TimeSpan CalculateTimespan(const engine::DateTime& time);
 
-    // One channel chat line: the sender's nickname and the text, shown as typed.
+    // One channel chat line: the sender's nickname and the text, shown as typed
+    // (literally, whatever markup they hold).
     static void ShowChannelChat(engine::ui::Text* txt_nick, engine::ui::Text* txt_contents, std::string_view nick,
                                 std::string_view contents);
 

@@ -284,7 +284,7 @@ engine::Task<void> SignInManager::AccountLoad(int64_t userId) {
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("SignInManager: news popup: ") + e.what());
     }
-    SetText(welcomeText, engine::Format(Murvale::SignInSceneText[9], account.NickName));
+    SetText(welcomeText, engine::Format(Murvale::SignInSceneText[9], engine::ui::EscapeRichText(account.NickName)));
     RunTask(CheckVersion(), "SignInManager.CheckVersion");
 }
 
