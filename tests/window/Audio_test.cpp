@@ -1,6 +1,11 @@
 // The SDL_mixer backend on SDL's dummy sound driver, which plays in real
 // time into nothing.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iterator>
+#include <memory>
 
 #include <chrono>
 #include <cmath>
@@ -169,4 +174,34 @@ TEST(MixerWindowTest, WindowSwitchesAudioOnAndStopPutsSilenceBack) {
     // offscreen leaves audio alone
     ASSERT_TRUE(backend.StartOffscreen(100, 100));
     EXPECT_NE(Audio::Silent(), nullptr);
+}
+
+TEST(MixerOpen, AMissingSoundDeviceIsOneWarningLineAndNothingElseOnStderr) {
+    ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+    ::setenv("AUDIODEV", "murvale_no_such_device", 1);  // a device ALSA has never heard of
+    const auto file = std::filesystem::temp_directory_path() / ("murvale_stderr_" + std::to_string(::getpid()));
+    Log::ClearHistory();
+    std::unique_ptr<window::MixerAudioBackend> opened;
+    {
+        std::fflush(stderr);
+        const int saved = ::dup(2);
+        std::FILE* capture = std::fopen(file.c_str(), "w");
+        ASSERT_NE(capture, nullptr);
+        ::dup2(::fileno(capture), 2);
+        opened = window::MixerAudioBackend::Open();
+        std::fflush(stderr);
+        ::dup2(saved, 2);
+        ::close(saved);
+        std::fclose(capture);
+    }
+    ::unsetenv("AUDIODEV");
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(file);
+    if (opened) GTEST_SKIP() << "this machine opened a device of that name";
+    EXPECT_EQ(text.find("ALSA lib"), std::string::npos) << text;
+    int warnings = 0;
+    for (const auto& line : Log::History()) warnings += line.find("audio:") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
 }
