@@ -211,6 +211,28 @@ TEST_F(Screens, StartUpSignInAndRegistrationAreDrawnWhereTheirLayoutPutsThem) {
         EXPECT_GT(Count(p, {110, 600, 430, 660}, onButton), 40) << "its label";
         EXPECT_EQ(OnTheEdge(p, text), 0);
     }
+    // a nickname longer than the field: one line that shows its end, inside the field
+    Expect("type RegisterManager/Panel/nicknameIF 가나다라마바사아자차카타파하거너더러머버서어저처커터퍼허끝");
+    {
+        SCOPED_TRACE("a long nickname");
+        auto p = Shot("4-long-nickname");
+        ASSERT_FALSE(p.pixels.empty());
+        EXPECT_GT(Count(p, {380, 518, 460, 562}, text), 40) << "the end of the nickname";
+        EXPECT_EQ(Count(p, {60, 562, 480, 600}, text) + Count(p, {60, 480, 480, 518}, text), 0)
+            << "nothing above or below the field";
+        EXPECT_EQ(Count(p, {0, 518, 84, 562}, text) + Count(p, {456, 518, 540, 562}, text), 0)
+            << "nothing beside the field or on its padding";
+    }
+    // refused: the message wraps at the spaces between its words, under a lone OK in the middle
+    Expect("click RegisterManager/Panel/btn_SendSignUp");
+    {
+        SCOPED_TRACE("the refusal");
+        auto p = Shot("5-refusal");
+        ASSERT_FALSE(p.pixels.empty());
+        EXPECT_GT(Share(p, {195, 600, 345, 645}, button), 0.6) << "OK in the middle";
+        EXPECT_EQ(Count(p, {55, 595, 185, 650}, button, 3) + Count(p, {355, 595, 485, 650}, button, 3), 0)
+            << "nothing beside it";
+    }
     Expect("quit");
     EXPECT_EQ(child_->Wait(20), 0);
 }

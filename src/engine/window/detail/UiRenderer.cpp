@@ -521,13 +521,16 @@ struct UiRenderer::Impl {
         const bool caret = carets.contains(&text);
         if (!fonts->usable() && !caret) return;
 
+        // a scrolling line stays inside its own rectangle (an input's padding included)
+        if (text.keepEndInView) SetClip(Intersect(currentClip, box));
         const TextLayout layout = text.Layout();
         const float frac = VerticalFractionOf(text.alignment);
         const float asc = fonts->ascentPerSize();
         const float lead = (fonts->lineSkipPerSize() - fonts->heightPerSize()) / 2;
 
         auto lineLeft = [&](HorizontalAlign align, float widthPx) {
-            if (text.keepEndInView && widthPx > box.w) return box.x + box.w - widthPx;
+            // room for the caret after the end
+            if (text.keepEndInView && widthPx > box.w - 3 * s) return box.x + box.w - 3 * s - widthPx;
             switch (align) {
                 case HorizontalAlign::Left: return box.x;
                 case HorizontalAlign::Center: return box.x + (box.w - widthPx) / 2;
