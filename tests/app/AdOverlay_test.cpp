@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/sdk/LocalPlatform.h"
 #include "engine/ui/Ui.h"
+#include "engine/window/Backend.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -97,6 +102,29 @@ TEST_F(AdOverlayTest, ABannerCoversNothingAndTheOverlayOutlivesSceneChanges) {
     engine.Tick(0);
     EXPECT_TRUE(overlay->IsShowing()) << "kept across the scene change";
     EXPECT_FALSE(TapButton());
+}
+
+TEST_F(AdOverlayTest, TheOverlayIsDrawnOverTheWholeScreen) {
+    window::Backend backend;
+    ASSERT_TRUE(backend.StartOffscreen(540, 960));
+    auto ad = Loaded(sdk::AdKind::Interstitial);
+    ad->Show("");
+    engine.Tick(0);
+    engine.Tick(0);
+    auto frame = backend.Capture();
+    ASSERT_EQ(frame.width, 540);
+    auto dark = [&](int x, int y) {
+        const auto p = frame.pixels[static_cast<std::size_t>(y) * 540 + static_cast<std::size_t>(x)];
+        return (p >> 24) < 40 && ((p >> 16) & 0xFF) < 40 && ((p >> 8) & 0xFF) < 40;
+    };
+    EXPECT_TRUE(dark(5, 5) && dark(535, 955) && dark(270, 300)) << "corners and the button below are covered";
+    const char* keep = std::getenv("MURVALE_KEEP_SHOTS");
+    if (keep && std::string(keep) == "1") {
+        auto file = testsupport::FreshTestDir("adoverlay") / "overlay.png";
+        EXPECT_TRUE(backend.Screenshot(file.string()));
+        std::printf("screenshot kept in %s\n", file.c_str());
+    }
+    backend.Stop();
 }
 
 }  // namespace
