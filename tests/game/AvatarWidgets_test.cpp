@@ -163,6 +163,8 @@ TEST_F(AvatarTest, ColoursComeFromThePaletteOrFromHex) {
         {"a type without a palette", 6, "2", white, {}, black, 1},
         {"a negative position", 1, "-1", white, {}, black, 1},
         {"an empty colour", 7, "", white, {}, black, 1},
+        // three characters are hex, not a position: a bad length is black and said
+        {"three characters are read as hex", 2, "100", black, {}, black, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

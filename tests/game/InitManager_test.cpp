@@ -487,6 +487,24 @@ TEST_F(StartUpTest, AfterAnExpiredLoginStartUpRunsAgainWithOneCopyOfEverything) 
     EXPECT_EQ(Skin::skinData.result.size(), ArrayLength("skins.json"));
 }
 
+TEST_F(StartUpTest, ARerunThatSwitchesToTheKoreanServerIsNoLongerForeign) {
+    Fresh();
+    sdk->countryCode = "JP";
+    ASSERT_NE(Begin(), nullptr);
+    ASSERT_TRUE(Until([&] { return SignedIn(); }));
+    auto* web = WebDispatcher::Instance();
+    ASSERT_TRUE(web->isForeign);
+
+    // the hidden region switch stored KR; the next start-up of the same run
+    engine::PlayerPrefs::SetString("countryCode", "KR");
+    ASSERT_NE(Begin(), nullptr);
+    ASSERT_TRUE(Until([&] { return SignedIn(); }));
+    EXPECT_EQ(WebDispatcher::Instance(), web);
+    EXPECT_FALSE(web->isForeign);
+    EXPECT_EQ(web->urlIndex, 1);
+    EXPECT_EQ(web->url, korean.BaseUrl());
+}
+
 TEST_F(StartUpTest, TheQuitButtonQuitsTheApp) {
     engine::Application::ClearQuitRequest();
     engine::SceneManager::LoadScene(0);

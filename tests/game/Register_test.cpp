@@ -111,4 +111,26 @@ TEST_F(RegisterTest, RefusalsKeepTheSceneAndSuccessLoadsTheNamedAccount) {
     EXPECT_EQ(signIn->welcomeText->text, "Welcome Tester");
 }
 
+TEST_F(RegisterTest, SignUpChecksTheNicknameAgainAndADoubleTapPostsOnce) {
+    OpenRegistration();
+    // confirmed, then changed to a refused one before OK: nothing goes out
+    Type("Tester");
+    reg->SendSignUp();
+    ASSERT_EQ(PopupText(), "Register Tester?");
+    Type("ab");
+    popup->OkBtn->Press();
+    EXPECT_EQ(PopupText(), "E4");
+    PumpAnswers();
+    EXPECT_EQ(Count("POST", 7004, "/user/42"), 0);
+
+    // two signs-up while the first is on its way: one post
+    server.Answer("POST", 7004, "/user/42", Response{500, "slow"});
+    Type("Tester");
+    reg->SignUp();
+    reg->SignUp();
+    ASSERT_TRUE(Pump([&] { return Count("POST", 7004, "/user/42") == 1; }));
+    PumpAnswers();
+    EXPECT_EQ(Count("POST", 7004, "/user/42"), 1);
+}
+
 }  // namespace

@@ -633,6 +633,76 @@ TEST_F(SignInTest, EveryButtonOfTheScreenSpeaksTheServersLanguage) {
     web->isForeign = false;
 }
 
+TEST_F(SignInTest, ATapDuringTheInterstitialChangesNothingAndNoBoxFollowsIntoTheNextScene) {
+    // the interstitial stays up three seconds; a second tap reaches the button meanwhile
+    sdk->Script("ShowAd", engine::sdk::ScriptedAnswer{engine::sdk::Result::Ok(), 0, 3.0});
+    SignInToVersionCheck();
+    ASSERT_TRUE(MultiUsable());
+    ASSERT_TRUE(ads->adInterstitial && ads->adInterstitial->IsLoaded());
+    signIn->multiBtn->Press();
+    engine.Tick(0);
+    EXPECT_TRUE(ads->IsInterstitialShowing());
+    signIn->multiBtn->Press();
+    EXPECT_FALSE(PopupShown()) << PopupText();
+    EXPECT_FALSE(signIn->isWannaMulti);
+    engine.Advance(3.5);
+    ASSERT_TRUE(Pump([&] { return ActiveScene() == scenes::Multi_Lobby; }));
+    EXPECT_FALSE(PopupShown());
+    EXPECT_EQ(sdk->CountCalls("ShowAd"), 1);
+
+    // without an interstitial the wait text is up; the lobby comes without it
+    engine::SceneManager::LoadScene(scenes::SignIn);
+    engine.Tick(0);
+    signIn = engine::FindObjectOfType<SignInManager>();
+    signIn->LoadAccount(kUserId);
+    ASSERT_TRUE(Pump([&] { return MultiUsable(); }));
+    ads->adInterstitial.reset();
+    signIn->multiBtn->Press();
+    ASSERT_EQ(PopupText(), "Single0");
+    engine.Advance(7);
+    signIn->multiBtn->Press();  // the wait is over: the skin check, the box still up
+    ASSERT_TRUE(Pump([&] { return ActiveScene() == scenes::Multi_Lobby; }));
+    EXPECT_FALSE(PopupShown()) << PopupText();
+}
+
+TEST_F(SignInTest, GuardsOfTheGate) {
+    // a pending deletion keeps multiplayer shut, whatever the version table says
+    ServeAccount(Account("Tester", "2026-12-27T00:00:00Z"));
+    SignInByWindow();
+    PumpAnswers();
+    EXPECT_FALSE(MultiUsable());
+    signIn->MultiSelect();
+    EXPECT_EQ(PopupText(), "S11");
+    PumpAnswers();
+    EXPECT_EQ(Count("GET", 7006, "/user/skin/42"), 0);
+
+    // a second skin check cannot start while one runs (the global server checks at once)
+    ServeAccount(Account("Tester"));
+    server.ClearRequests();
+    SignInToVersionCheck();
+    web->urlIndex = 2;
+    signIn->MultiSelect();
+    signIn->MultiSelect();
+    ASSERT_TRUE(Pump([&] { return ActiveScene() == scenes::Multi_Lobby; }));
+    PumpAnswers();
+    EXPECT_EQ(Count("GET", 7006, "/user/skin/42"), 1);
+    web->urlIndex = 0;
+}
+
+TEST_F(SignInTest, AFailedAutomaticSignInIsReArmedForTheButton) {
+    sdk->Fail("SignInAutomatically", NotSignedIn, results::Failed);
+    engine::PlayerPrefs::SetInt(SignInManager::kAutoSigninKey, 1);
+    LoadSignIn();
+    ASSERT_TRUE(Pump([&] { return PopupShown(); }));
+    EXPECT_FALSE(signIn->isAutoLogin);
+    ClosePopup();
+    sdk->ResetScripts();
+    sdk->canSignInAutomatically = true;
+    signIn->signInBtn->Press();
+    EXPECT_EQ(sdk->CountCalls("SignInAutomatically"), 2);
+    ASSERT_TRUE(Pump([&] { return MultiUsable(); }));
+}
+
 TEST(SignInVersionText, PartsAndComparison) {
     using V = std::vector<std::int64_t>;
     EXPECT_EQ(SignInManager::ParseVersion(" \xEF\xBB\xBF\"1.10.0\"\n"), V({1, 10, 0}));
