@@ -142,7 +142,10 @@ TEST(RunScript, ASecondRunIsASecondPlayerOnTheSameServerThatStaysUntilTheLastGam
     ask(*second, "quit");
     EXPECT_EQ(second->Wait(30), 0);
     EXPECT_TRUE(Eventually([&] { return !Listening(host, 7003); }, 10)) << "the server outlived its last game";
-    fs::remove_all(dir);
+    // its keeper is done once it has taken its note of the server away
+    EXPECT_TRUE(Eventually([&] { return !fs::exists(data / ("devserver-" + host + ".pid")); }, 10));
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 }  // namespace
