@@ -105,6 +105,7 @@ TEST_F(SignInTest, ServerSignInGivesUpAfterFiveTriesOneSecondApartAndTheButtonSt
     signIn->signInBtn->Press();
     EXPECT_EQ(PopupText(), "S15");
     ASSERT_TRUE(Pump([&] { return MultiUsable(); }));
+    EXPECT_FALSE(PopupShown()) << "the signing-in box went with its step";
     EXPECT_EQ(sdk->CountCalls("SignInAutomatically"), 2);
     // a server that hands out no session token sees no header
     for (const auto& r : server.Requests()) EXPECT_FALSE(r.HasHeader("Authorization")) << r.path;
