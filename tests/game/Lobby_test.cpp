@@ -16,6 +16,7 @@
 #include "0.Common/WebDispatcher.h"
 #include "3.Multi/0Multi_Lobby/Multi_Lobby.h"
 #include "3.Multi/0Multi_Lobby/MyInfoCard.h"
+#include "3.Multi/0Multi_Lobby/SoundManager.h"
 #include "3.Multi/Multi_InitSetting/Multi_InitSettingManager.h"
 #include "Props/Multi_Option.h"
 #include "engine/DateTime.h"
@@ -310,6 +311,9 @@ TEST_F(LobbyTest, StartUpOrderThenOneUserAndRoomFetchEveryThreeSeconds) {
     EXPECT_EQ(LobbySockets(), 1);
     EXPECT_EQ(lobby->txt_connectUser->text, "MultiLobbyScene 21 0");
     EXPECT_EQ(user->subjects.result.size(), 1u);
+    ASSERT_NE(SoundManager::instance.Get(), nullptr);
+    EXPECT_EQ(SoundManager::instance->currentBGMName, "menu");
+    EXPECT_FALSE(popup->IsShown()) << PopupText();
 
     // the loop: exactly one more user and room fetch per 3 s
     const int users = Gets(8080, "/hub/free/user"), rooms = Gets(8080, "/hub/free/room");
@@ -390,6 +394,44 @@ TEST_F(LobbyTest, LeavingARoomShowsTheLpChangeAndUnloadsItsLeftoverSideScenes) {
     EXPECT_EQ(PopupText(), "MultiLobbyScene 29\n\n<size=40>-3");
     engine.Tick(0);
     EXPECT_FALSE(engine::SceneManager::IsLoaded(scenes::Multi_Ingame_Report));
+}
+
+TEST_F(LobbyTest, TheTutorialNoticeShowsAtEveryRefreshOnlyWhileTheLobbyIsTheActiveScene) {
+    ServeAccount(Account(100, 0, 0));
+    ASSERT_TRUE(json::ReadSimple(Account(100, 0, 0), user->info));
+    StartLobby();
+    EXPECT_EQ(PopupText(), "MultiLobbyScene 34");
+    popup->PopupPanelClear();
+    lobby->OnJoinedChannel();
+    PumpAnswers();
+    EXPECT_EQ(PopupText(), "MultiLobbyScene 34");
+    popup->PopupPanelClear();
+
+    engine::SceneManager::LoadScene(scenes::Multi_Shop, engine::LoadSceneMode::Additive);
+    engine.Tick(0);
+    engine::SceneManager::SetActiveScene(engine::SceneManager::GetSceneByName(scenes::Multi_Shop));
+    lobby->OnJoinedChannel();
+    PumpAnswers();
+    EXPECT_FALSE(popup->IsShown()) << PopupText();
+}
+
+TEST_F(LobbyTest, AnAccountReloadFailureOrAMissingNicknameKeepsTheLobbyAsItWas) {
+    StartLobby();
+    struct Case {
+        int status;
+        std::string body, message;
+    };
+    MurvaleCommon::AccountInfo nameless;
+    nameless.Id = kId;
+    nameless.IsTutorial = 1;
+    for (const Case& c : {Case{500, "down", "User\nE1"}, Case{200, json::WriteSimple(nameless), "Nickname\nE1"}}) {
+        Serve(7004, "/user/" + kUser, c.body, c.status);
+        popup->PopupPanelClear();
+        lobby->OnJoinedChannel();
+        PumpAnswers();
+        EXPECT_EQ(PopupText(), c.message);
+        EXPECT_EQ(card->idText->text, "Alice");
+    }
 }
 
 TEST_F(LobbyTest, TheCardFollowsTheAccountItemsAndItsSetters) {

@@ -1,0 +1,166 @@
+// The door to the lobby through the executables and the development server
+// in process: two new players sign up, set up their first avatar and meet
+// in the lobby; a banned one ends on the ban page.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "TestServer.h"
+#include "dev/GameServer.h"
+#include "engine/Engine.h"
+#include "engine/Task.h"
+#include "net/Http.h"
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class LobbyConsole : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = testsupport::FreshTestDir("lobby-console");
+        devserver::dev::GameOptions options;
+        options.dataDir = (root_ / "devserver").string();
+        options.worldDir = (fs::path(MURVALE_SOURCE_DIR) / "data" / "world").string();
+        game_ = std::make_unique<devserver::dev::GameServer>(options);
+        server_ = std::make_unique<devserver::TestServer>();
+        game_->Install(*server_);
+    }
+    void TearDown() override {
+        server_.reset();
+        game_.reset();
+        fs::remove_all(root_);
+    }
+
+    struct Client {
+        std::unique_ptr<testsupport::ChildProcess> process;
+        std::string name;
+    };
+    Client Start(const std::string& name) {
+        std::string error;
+        auto child = testsupport::ChildProcess::Start(
+            testsupport::GameExecutable(),
+            {"--headless", "--console", "--clock", "virtual", "--data-dir", (root_ / name).string(), "--server",
+             server_->BaseUrl()},
+            {}, &error);
+        EXPECT_TRUE(child) << error;
+        return Client{std::move(child), name};
+    }
+    json Ask(Client& c, const std::string& line) {
+        EXPECT_TRUE(c.process->WriteLine(line));
+        auto answer = c.process->ReadLine(30);
+        EXPECT_TRUE(answer) << c.name << ": no answer to " << line;
+        if (!answer) return json{{"ok", false}};
+        auto parsed = json::parse(*answer, nullptr, false);
+        EXPECT_FALSE(parsed.is_discarded()) << *answer;
+        return parsed;
+    }
+    void Expect(Client& c, const std::string& line) {
+        auto answer = Ask(c, line);
+        EXPECT_EQ(answer["ok"], true) << c.name << ": " << line << " -> " << answer.dump();
+    }
+    std::string Text(Client& c, const std::string& path) {
+        auto tree = Ask(c, "tree " + path)["tree"];
+        return tree.is_object() && tree["text"].is_string() ? tree["text"].get<std::string>() : "";
+    }
+    void Multiplayer(Client& c) {
+        bool usable = false;
+        for (int i = 0; i < 100 && !usable; ++i) {
+            auto tree = Ask(c, "tree SignInManager/afterSignin/multiBtn")["tree"];
+            usable = tree.is_object() && tree["interactable"] == true && tree["active"] == true;
+            if (!usable) Ask(c, "wait scene NoSuchScene 0.1");
+        }
+        ASSERT_TRUE(usable);
+        Expect(c, "click SignInManager/afterSignin/multiBtn");
+        Expect(c, "advance 4");  // the wait bar of the multiplayer gate
+    }
+    void SignUp(Client& c, const std::string& nickname) {
+        Expect(c, "advance 2");
+        Expect(c, "wait scene SignIn 20");
+        Expect(c, "click SignInManager/signInBtn");
+        Expect(c, "wait scene Register 20");
+        Expect(c, "type RegisterManager/Panel/nicknameIF " + nickname);
+        Expect(c, "click RegisterManager/Panel/btn_SendSignUp");
+        auto ok = Ask(c, "find OkBtn")["paths"];
+        ASSERT_EQ(ok.size(), 1u);
+        Expect(c, "click " + ok[0].get<std::string>());
+        Expect(c, "wait text SignInManager/welcomeText " + nickname + " 20");
+        Multiplayer(c);
+    }
+    void FirstAvatar(Client& c) {
+        Expect(c, "wait scene Multi_InitSetting 20");
+        Expect(c, "advance 0.1");
+        for (const char* picker : {"picker", "picker2", "picker3"})
+            Expect(c, std::string("click Multi_InitSettingManager/shopPanel/") + picker + "/colorButtons[1]");
+        Expect(c, "click Multi_InitSettingManager/shopPanel/btn_AskComplete");
+        Expect(c, "click Multi_InitSettingManager/askPopup/okButton");
+        Expect(c, "wait scene Multi_Lobby 20");
+        Expect(c, "advance 1");  // the lobby's start-up wait
+    }
+    void Quit(Client& c) {
+        Expect(c, "quit");
+        EXPECT_EQ(c.process->Wait(20), 0);
+    }
+    int Requests(const std::string& method, const std::string& path) const {
+        int n = 0;
+        for (const auto& r : server_->Requests())
+            if (r.method == method && r.path == path) ++n;
+        return n;
+    }
+    long SetAccount(const std::string& body) {
+        engine::Engine engine{{.virtualClock = true}};
+        std::optional<net::HttpResult> out;
+        auto post = [&]() -> engine::Task<void> {
+            out = co_await net::PostRaw(server_->BaseUrl() + ":7005/dev/account", body, "application/json");
+        };
+        engine::Spawn(post());
+        engine.RunUntil([&] { return out.has_value(); }, 10);
+        return out ? out->status : -1;
+    }
+
+    fs::path root_;
+    std::unique_ptr<devserver::dev::GameServer> game_;
+    std::unique_ptr<devserver::TestServer> server_;
+};
+
+TEST_F(LobbyConsole, NewPlayersSetUpTheirAvatarMeetInTheLobbyAndABannedOneEndsOnTheBanPage) {
+    const std::string card = "Multi_Lobby/lobbyPanel/myInfoCard/";
+    auto a = Start("A");
+    ASSERT_TRUE(a.process);
+    SignUp(a, "Alice");
+    FirstAvatar(a);
+    Expect(a, "wait text " + card + "ratingText 100 20");
+    EXPECT_EQ(Text(a, card + "idText"), "Alice");
+    EXPECT_EQ(Text(a, card + "txt_Level"), "Lv\n1");
+    EXPECT_EQ(Requests("POST", "/skins/buy"), 6);
+    EXPECT_EQ(Requests("POST", "/user/initskinequip"), 1);
+
+    auto b = Start("B");
+    ASSERT_TRUE(b.process);
+    SignUp(b, "Bobby");
+    FirstAvatar(b);
+    Expect(b, "wait text " + card + "idText Bobby 20");
+    Expect(b, "wait text Multi_Lobby/lobbyPanel/txt_connectUser 2 20");
+    Quit(b);
+    Quit(a);
+
+    ASSERT_EQ(SetAccount(R"({"userid":1001,"Status":9})"), 200);
+    auto again = Start("A");
+    ASSERT_TRUE(again.process);
+    Expect(again, "advance 2");
+    Expect(again, "wait text SignInManager/welcomeText Alice 20");
+    Multiplayer(again);
+    Expect(again, "advance 1");
+    Expect(again, "wait scene Multi_BanPage 20");
+    EXPECT_EQ(Ask(again, "scenes")["scenes"], json({"Multi_BanPage"}));
+    Quit(again);
+}
+
+}  // namespace
