@@ -68,6 +68,12 @@ std::shared_ptr<OwnerHooks> HooksOf(Component& owner);
 
 }  // namespace detail
 
+// Runs fn once when `owner` is destroyed (or already when it is disabled,
+// with Until::Disabled): for things bound to an owner that are not events.
+inline std::uint64_t WhenOwnerEnds(Component& owner, Until until, std::function<void()> fn) {
+    return detail::HooksOf(owner)->Add(until, std::move(fn));
+}
+
 template <typename... Args>
 class Event {
 public:

@@ -133,6 +133,13 @@ TaskRef Component::StartRoutine(Task<void> task, const char* origin) {
 
 void Component::StopAllRoutines() { routines_.EndLifetime(); }
 
+bool IsMarkedForDestruction(const Component& component) {
+    if (component.IsDestroyed()) return true;
+    for (const GameObject* o = &component.gameObject(); o; o = o->parent())
+        if (o->IsDestroyed()) return true;
+    return false;
+}
+
 // ---- GameObject --------------------------------------------------------------
 
 GameObject::GameObject(std::string name) : name_(std::move(name)) {}

@@ -217,6 +217,11 @@ private:
     bool destroyed_ = false;
 };
 
+// True once Destroy was called on the component or on an object above it
+// (destruction waits for the end of the frame): code bound to it should
+// treat it as gone.
+bool IsMarkedForDestruction(const Component& component);
+
 template <class T>
 T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();

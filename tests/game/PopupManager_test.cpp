@@ -97,6 +97,81 @@ TEST_F(PopupTest, OkActionsStayUntilRemovedAndCancelDropsAConfirmationsAction) {
     EXPECT_EQ(popup->popupText->text, "next");
 }
 
+// A scene's controller that asks through the box and owns OK actions.
+struct Asker : engine::Component {
+    std::vector<std::string> heard;
+    engine::Task<void> Ask(PopupManager* popup, std::string question) {
+        const bool ok = co_await popup->Confirm(question);
+        heard.push_back(question + (ok ? ": ok" : ": no"));
+    }
+    engine::Task<void> Tell(PopupManager* popup, std::string message) {
+        co_await popup->ShowAndWait(message);
+        heard.push_back(message + ": closed");
+    }
+};
+
+TEST_F(PopupTest, AnAwaitedConfirmationAnswersOkOrCancelAndOnlyForItsOwnMessage) {
+    auto* asker = engine::GameObject::Create("asker")->AddComponent<Asker>();
+    engine.Tick(0);
+    int stale = 0;
+    popup->OkBtn->onClick.AddListener([&stale] { ++stale; });  // left by an earlier caller
+
+    asker->RunTask(asker->Ask(popup, "buy?"));
+    EXPECT_TRUE(popup->IsShown());
+    EXPECT_TRUE(CancelShown());
+    EXPECT_EQ(popup->popupText->text, "buy?");
+    popup->OkBtn->Press();
+    EXPECT_FALSE(popup->IsShown());
+
+    asker->RunTask(asker->Ask(popup, "sell?"));
+    popup->cancelBtn->Press();
+    EXPECT_FALSE(popup->IsShown());
+
+    // another message takes the box before an answer: OK there consents to nothing
+    asker->RunTask(asker->Ask(popup, "delete?"));
+    popup->PopupPanelOn("network error", false);
+    popup->OkBtn->Press();
+    asker->RunTask(asker->Ask(popup, "first?"));
+    asker->RunTask(asker->Ask(popup, "second?"));
+    popup->OkBtn->Press();
+
+    asker->RunTask(asker->Tell(popup, "done"));
+    EXPECT_FALSE(CancelShown());
+    popup->OkBtn->Press();
+    EXPECT_EQ(asker->heard, (std::vector<std::string>{"buy?: ok", "sell?: no", "delete?: no", "first?: no",
+                                                      "second?: ok", "done: closed"}));
+    EXPECT_EQ(stale, 0) << "a question owns OK";
+
+    // the asking scene goes while its question is open: nothing resumes
+    asker->RunTask(asker->Ask(popup, "leave?"));
+    engine::GameObject::Destroy(&asker->gameObject());
+    engine.Tick(0);
+    popup->OkBtn->Press();
+    EXPECT_FALSE(popup->IsShown());
+}
+
+TEST_F(PopupTest, AnActionWhoseOwnerIsDestroyedIsDroppedAndOkStillCloses) {
+    auto* room = engine::GameObject::Create("room")->AddComponent<Asker>();
+    auto* lobby = engine::GameObject::Create("lobby")->AddComponent<Asker>();
+    engine.Tick(0);
+    // each action reads its owner: a call after the owner is freed would show under the sanitizer
+    popup->AddOkAction(*room, [room] { room->heard.push_back("room"); });
+    popup->AddOkAction(*lobby, [lobby] { lobby->heard.push_back("lobby"); });
+    popup->PopupPanelOn("the room closed", false);
+    engine::GameObject::Destroy(&room->gameObject());  // destroyed at the end of the frame
+    popup->OkBtn->Press();
+    EXPECT_FALSE(popup->IsShown());
+    EXPECT_EQ(lobby->heard, (std::vector<std::string>{"lobby"}));
+    EXPECT_TRUE(room->heard.empty());
+
+    engine.Tick(0);  // the room is freed, and its action taken back
+    EXPECT_EQ(popup->OkBtn->onClick.listenerCount(), 1u);
+    popup->PopupPanelOn("again", false);
+    popup->OkBtn->Press();
+    EXPECT_FALSE(popup->IsShown());
+    EXPECT_EQ(lobby->heard, (std::vector<std::string>{"lobby", "lobby"}));
+}
+
 TEST_F(PopupTest, TheFirstBoxIsKeptAndACopyGivesWay) {
     popup->PopupPanelOn("kept", false);
     engine::SceneManager::LoadScene("Lobby");

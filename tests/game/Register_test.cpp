@@ -65,7 +65,7 @@ TEST_F(RegisterTest, RefusedNamesAndCancelledConfirmationsSendNothing) {
         }
         EXPECT_EQ(PopupText(), "Register " + std::string(c.nickname) + "?");
         EXPECT_TRUE(popup->cancelBtn->gameObject().activeSelf());
-        EXPECT_EQ(popup->OkBtn->onClick.listenerCount(), 1u);
+        EXPECT_EQ(popup->OkBtn->onClick.listenerCount(), 0u) << "the confirmation is awaited, not an added action";
         popup->cancelBtn->Press();
         EXPECT_FALSE(PopupShown());
         EXPECT_EQ(popup->OkBtn->onClick.listenerCount(), 0u) << "a later plain message must not register";

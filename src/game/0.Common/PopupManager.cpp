@@ -1,5 +1,7 @@
 #include "0.Common/PopupManager.h"
 
+#include <utility>
+
 #include "engine/Log.h"
 #include "engine/ui/Builders.h"
 
@@ -57,7 +59,10 @@ void PopupManager::Wire() {
     auto self = SelfRef<PopupManager>();
     if (auto* ok = OkBtn.Get())
         ok->onClick.AddPersistentListener([self] {
-            if (auto* m = self.Get()) m->Hide();
+            auto* m = self.Get();
+            if (!m) return;
+            m->Hide();
+            m->Settle(true);
         });
     if (auto* cancel = cancelBtn.Get())
         cancel->onClick.AddPersistentListener([self] {
@@ -65,10 +70,51 @@ void PopupManager::Wire() {
             if (!m) return;
             m->Hide();
             m->RemoveOkActions();
+            m->Settle(false);
         });
 }
 
+void PopupManager::OnDestroy() { Settle(false); }
+
 void PopupManager::PopupPanelOn(const std::string& msg, bool isCancelBtnOn) {
+    // the box changes first: a caller resumed by the answer sees it as it is
+    auto previous = std::move(pending_);
+    Show(msg, isCancelBtnOn);
+    if (previous) previous->TrySetResult(false);
+}
+
+engine::Task<void> PopupManager::ShowAndWait(const std::string& msg) { return engine::Discard(Ask(msg, false)); }
+
+engine::Task<bool> PopupManager::Confirm(const std::string& msg) { return Ask(msg, true); }
+
+engine::Task<bool> PopupManager::Ask(const std::string& msg, bool isCancelBtnOn) {
+    auto source = std::make_shared<engine::CompletionSource<bool>>();
+    auto previous = std::exchange(pending_, source);
+    RemoveOkActions();
+    Show(msg, isCancelBtnOn);
+    if (previous) previous->TrySetResult(false);
+    return source->GetTask();
+}
+
+void PopupManager::Settle(bool confirmed) {
+    // taken first: the answer may resume a caller that asks again at once
+    if (auto pending = std::move(pending_)) pending->TrySetResult(confirmed);
+}
+
+void PopupManager::AddOkAction(engine::Component& owner, std::function<void()> action) {
+    auto* ok = OkBtn.Get();
+    if (!ok || !action) return;
+    const auto id = ok->onClick.AddListener([alive = owner.SelfRef<engine::Component>(), action = std::move(action)] {
+        // destruction is deferred: an owner marked for it is gone already
+        if (auto* o = alive.Get(); o && !engine::IsMarkedForDestruction(*o)) action();
+    });
+    // taken back with the owner, so dead actions do not pile up on the kept box
+    engine::WhenOwnerEnds(owner, engine::Until::Destroyed, [button = OkBtn, id] {
+        if (auto* b = button.Get()) b->onClick.RemoveListener(id);
+    });
+}
+
+void PopupManager::Show(const std::string& msg, bool isCancelBtnOn) {
     if (auto* text = popupText.Get()) text->text = msg;
     if (auto* cancel = cancelBtn.Get()) cancel->gameObject().SetActive(isCancelBtnOn);
     // OK beside Cancel, or alone in the middle; Cancel sits as far left as OK sits right
@@ -88,6 +134,7 @@ void PopupManager::PopupPanelClear() {
     if (auto* text = popupText.Get()) text->text.clear();
     Hide();
     RemoveOkActions();
+    Settle(false);
 }
 
 void PopupManager::RemoveOkActions() {

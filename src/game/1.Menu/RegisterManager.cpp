@@ -17,15 +17,11 @@ using MurvaleCommon::Murvale;
 
 namespace {
 
-void Show(const std::string& message, bool withCancel = false) {
+void Show(const std::string& message) {
     if (auto* popup = PopupManager::Instance())
-        popup->PopupPanelOn(message, withCancel);
+        popup->PopupPanelOn(message, false);
     else
         engine::Log::Error("RegisterManager: no message box");
-}
-
-void RemoveOkActions() {
-    if (auto* popup = PopupManager::Instance()) popup->RemoveOkActions();
 }
 
 }  // namespace
@@ -60,18 +56,20 @@ void RegisterManager::SendSignUp() {
         Show(Murvale::commonErrorText[4]);
         return;
     }
-    Show(engine::Format(Murvale::RegisterSceneText[7], nickname), true);
-    RemoveOkActions();
-    auto self = SelfRef<RegisterManager>();
-    if (auto* popup = PopupManager::Instance())
-        if (auto* ok = popup->OkBtn.Get())
-            ok->onClick.AddListener([self] {
-                if (auto* me = self.Get()) me->SignUp();
-            });
+    RunTask(ConfirmSignUp(nickname), "RegisterManager.SendSignUp");
+}
+
+engine::Task<void> RegisterManager::ConfirmSignUp(std::string nickname) {
+    auto* popup = PopupManager::Instance();
+    if (!popup) {
+        engine::Log::Error("RegisterManager: no message box");
+        co_return;
+    }
+    // owned by this scene: an answer after it closed resumes nothing
+    if (co_await popup->Confirm(engine::Format(Murvale::RegisterSceneText[7], nickname))) SignUp();
 }
 
 void RegisterManager::SignUp() {
-    RemoveOkActions();
     const std::string nickname = Typed();
     if (!IsAcceptable(nickname)) {
         Show(Murvale::commonErrorText[4]);

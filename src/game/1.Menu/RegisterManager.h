@@ -44,6 +44,8 @@ public:
 
 private:
     engine::Task<void> Register(std::string nickname);
+    // The confirmation: SignUp on OK, nothing on Cancel.
+    engine::Task<void> ConfirmSignUp(std::string nickname);
     std::string Typed() const;
     bool posting_ = false;
 };

@@ -326,7 +326,7 @@ engine::Task<void> SignInManager::CheckVersion() {
     const auto remote = answer.status == 200 ? ParseVersion(answer.body) : std::nullopt;
     const auto local = ParseVersion(engine::Application::version);
     if (!remote || !local) {
-        ShowWithoutActions(Murvale::SignInSceneText[0] + "\nVersionCheck");
+        co_await ShowAndWait(Murvale::SignInSceneText[0] + "\nVersionCheck");
         co_return;
     }
     if (CompareVersions(*remote, {0}) == 0) {
@@ -334,7 +334,7 @@ engine::Task<void> SignInManager::CheckVersion() {
         co_return;
     }
     if (CompareVersions(*remote, *local) > 0) {
-        ShowWithoutActions(Murvale::SignInSceneText[3]);
+        co_await ShowAndWait(Murvale::SignInSceneText[3]);
         co_return;
     }
     if (IsDeletionPending()) co_return;
@@ -498,14 +498,14 @@ void SignInManager::Show(const std::string& message) {
     }
 }
 
-void SignInManager::ShowWithoutActions(const std::string& message) {
-    if (auto* popup = PopupManager::Instance()) {
-        popup->RemoveOkActions();
-        popup->PopupPanelOn(message, false);
-        shownText_ = message;
-    } else {
+engine::Task<void> SignInManager::ShowAndWait(std::string message) {
+    auto* popup = PopupManager::Instance();
+    if (!popup) {
         engine::Log::Error("SignInManager: no message box");
+        co_return;
     }
+    shownText_ = message;
+    co_await popup->ShowAndWait(message);
 }
 
 void SignInManager::CloseOwnBox() {

@@ -163,7 +163,8 @@ private:
     bool IsDeletionPending() const;
     bool IsInterstitialLoaded() const;
     void Show(const std::string& message);
-    void ShowWithoutActions(const std::string& message);
+    // A message whose OK only closes it: no earlier caller's action runs.
+    engine::Task<void> ShowAndWait(std::string message);
     // Closes the box when it still shows what this scene put there last.
     void CloseOwnBox();
 
