@@ -1,15 +1,34 @@
 #include "engine/Effects.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/Time.h"
 
 namespace engine {
 
 void ParticleEffect::Play() {
     playing_ = true;
     ++playCount_;
+    for (int i = 0; i < burstCount; ++i) {
+        // a fixed ring of starts: the same burst every time, on every clock
+        const double angle = 2.399963 * i;  // the golden angle spreads them evenly
+        const float radius = spread * static_cast<float>(std::sqrt((i + 0.5) / std::max(1, burstCount)));
+        particles_.push_back({Time::time, radius * static_cast<float>(std::cos(angle)),
+                              radius * static_cast<float>(std::sin(angle))});
+    }
 }
 
-void ParticleEffect::Stop() { playing_ = false; }
+void ParticleEffect::Stop() {
+    playing_ = false;
+    particles_.clear();
+}
+
+void ParticleEffect::Update() {
+    std::erase_if(particles_, [this](const Particle& p) { return Time::time - p.born >= lifetime; });
+}
+
+void ParticleEffect::OnDisable() { Stop(); }
 
 void Animator::SetTrigger(std::string_view name) { records_.push_back({Record::Kind::Trigger, std::string(name)}); }
 

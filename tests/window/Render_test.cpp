@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "WindowFixture.h"
+#include "engine/Effects.h"
 #include "engine/Log.h"
 #include "engine/window/detail/Fonts.h"
 
@@ -320,4 +321,27 @@ TEST_F(RenderTest, AnInputIsOneLineThatScrollsToItsEndInsideItsBox) {
     Draw();
     EXPECT_GT(Count(100, 100, 150, 150, dark), 20);
     EXPECT_EQ(Count(200, 100, 300, 150, dark), 0);
+}
+
+TEST_F(RenderTest, ParticlesAreDotsThatTravelToTheirTarget) {
+    auto* emitter = MakeRect(root, "Emitter", Px(50, 800, 40, 40));
+    auto* target = MakeRect(root, "Target", Px(450, 100, 40, 40));
+    auto* fx = emitter->gameObject().AddComponent<ParticleEffect>();
+    fx->attractorTarget = target->gameObject().SelfRef();
+    fx->color = {1, 0, 0, 1};
+    const auto red = [](Rgba c) { return c.r > 200 && c.g < 60 && c.b < 60; };
+    Draw();
+    EXPECT_EQ(Count(0, 0, 540, 960, red), 0) << "nothing before Play";
+
+    fx->Play();
+    Draw();
+    EXPECT_GT(Count(10, 760, 130, 880, red), 0) << "they leave from around the emitter";
+    EXPECT_EQ(Count(400, 50, 540, 200, red), 0);
+    engine.Advance(fx->lifetime * 0.99);
+    Draw();
+    EXPECT_GT(Count(430, 80, 510, 170, red), 0) << "and arrive at the target";
+    EXPECT_EQ(Count(0, 700, 200, 960, red), 0);
+    engine.Advance(fx->lifetime);
+    Draw();
+    EXPECT_EQ(Count(0, 0, 540, 960, red), 0) << "gone at the end of their life";
 }

@@ -13,8 +13,11 @@
 #include <vector>
 
 #include "engine/Application.h"
+#include "engine/Effects.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
+#include "engine/Time.h"
+#include "engine/ui/Effects.h"
 #include "engine/ui/Ui.h"
 
 namespace engine::window::detail {
@@ -377,6 +380,21 @@ struct UiRenderer::Impl {
             if (inner.rect.w <= 0 || inner.rect.h <= 0) return;
         }
         for (auto& child : object.children()) DrawObject(*child, inner);
+        if (auto* fx = object.GetComponent<ParticleEffect>(); fx && fx->enabled()) DrawParticles(*fx, clip);
+    }
+
+    // Simple particles: round dots on their way to the attractor target.
+    void DrawParticles(const ParticleEffect& fx, const Clip& clip) {
+        const float alpha = GroupAlpha(fx.gameObject());
+        if (alpha <= 0 || fx.particles().empty()) return;
+        SetClip(clip);
+        const float screenH = static_cast<float>(Screen::height);
+        for (const auto& dot : ParticleDots(fx, Time::time)) {
+            Color c = dot.color;
+            c.a *= alpha;
+            const float x = dot.screen.x, y = screenH - dot.screen.y, r = dot.radius;
+            FillRounded(x - r, y - r, x + r, y + r, r, ToSdl(c));
+        }
     }
 
     void DrawGraphic(const Graphic& g) {
