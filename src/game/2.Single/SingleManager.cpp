@@ -145,12 +145,8 @@ void SingleManager::Start() {
     RunTask(LoadWords(), "SingleManager.LoadWords");
 }
 
-void SingleManager::OnDisable() {
-    SUBJECT_CHANGE.Unsubscribe(std::exchange(subjectSub_, 0));
-    AdManager::REWARD_FINISH.Unsubscribe(std::exchange(rewardSub_, 0));
-    AdManager::INTERSTITIAL_CLOSED.Unsubscribe(std::exchange(interstitialSub_, 0));
-    subscribed_ = false;
-}
+// the subscriptions end by themselves when the scene is switched off
+void SingleManager::OnDisable() { subscribed_ = false; }
 
 engine::Task<void> SingleManager::LoadWords() {
     auto answer = co_await WebDispatcher::GetThroughInstance(kWordListOrder);
@@ -183,19 +179,26 @@ void SingleManager::OnWordsArrived() {
     ChangePlayerCount(1);
     if (!subjects.empty()) ChangeSubject(subjectIdx);
     if (!subscribed_) {
-        subjectSub_ = SUBJECT_CHANGE.Subscribe([this](int x) { ChangeSubject(x); });
-        rewardSub_ = AdManager::REWARD_FINISH.Subscribe([this] {
-            noAdCount += 10;
-            RefreshAdCount();
-        });
-        interstitialSub_ = AdManager::INTERSTITIAL_CLOSED.Subscribe([this] {
-            if (wannaMenu) {
-                engine::SceneManager::LoadScene(scenes::SignIn);
-                return;
-            }
-            noAdCount += 2;
-            RefreshAdCount();
-        });
+        using engine::Until;
+        SUBJECT_CHANGE.Subscribe(*this, [this](int x) { ChangeSubject(x); }, Until::Disabled);
+        AdManager::REWARD_FINISH.Subscribe(
+            *this,
+            [this] {
+                noAdCount += 10;
+                RefreshAdCount();
+            },
+            Until::Disabled);
+        AdManager::INTERSTITIAL_CLOSED.Subscribe(
+            *this,
+            [this] {
+                if (wannaMenu) {
+                    engine::SceneManager::LoadScene(scenes::SignIn);
+                    return;
+                }
+                noAdCount += 2;
+                RefreshAdCount();
+            },
+            Until::Disabled);
         subscribed_ = true;
     }
     for (const auto& name : subjects) MakeSubjectEntry(name);

@@ -279,7 +279,4 @@ private:
     int roundGeneration_ = 0;
     int timerGeneration_ = 0;
     bool subscribed_ = false;
-    engine::SubscriptionId subjectSub_ = 0;
-    engine::SubscriptionId rewardSub_ = 0;
-    engine::SubscriptionId interstitialSub_ = 0;
 };
