@@ -58,21 +58,13 @@ engine::Task<void> Multi_Lobby::StartLobby() {
     }
     engine::Screen::sleepTimeout = engine::Screen::NeverSleep;
 
-    auto self = SelfRef<Multi_Lobby>();
-    loadedId_ = engine::SceneManager::sceneLoaded.Subscribe([self](engine::Scene scene, engine::LoadSceneMode) {
-        if (auto* lobby = self.Get()) lobby->SceneLoaded(scene);
+    // each ends when the lobby is destroyed
+    engine::SceneManager::sceneLoaded.Subscribe(*this, [this](engine::Scene scene, engine::LoadSceneMode) {
+        SceneLoaded(scene);
     });
-    unloadedId_ = engine::SceneManager::sceneUnloaded.Subscribe([self](engine::Scene scene) {
-        if (auto* lobby = self.Get()) lobby->SceneUnloaded(scene);
-    });
-    auto hook = [&](engine::Event<>& event, void (Multi_Lobby::*op)()) {
-        subscriptions_.emplace_back(&event, event.Subscribe([self, op] {
-            if (auto* lobby = self.Get()) (lobby->*op)();
-        }));
-    };
-    hook(AdManager::INTERSTITIAL_CLOSED, &Multi_Lobby::AfterInterstitial);
-    hook(CALL_USER_INFO, &Multi_Lobby::GetUserData);
-    subscribed_ = true;
+    engine::SceneManager::sceneUnloaded.Subscribe(*this, [this](engine::Scene scene) { SceneUnloaded(scene); });
+    AdManager::INTERSTITIAL_CLOSED.Subscribe(*this, [this] { AfterInterstitial(); });
+    CALL_USER_INFO.Subscribe(*this, [this] { GetUserData(); });
 
     CallUserSkinData();
     RunTask(GetUserItemList(), "Multi_Lobby.GetUserItemList");
@@ -82,12 +74,6 @@ engine::Task<void> Multi_Lobby::StartLobby() {
 }
 
 void Multi_Lobby::OnDestroy() {
-    if (!subscribed_) return;
-    engine::SceneManager::sceneLoaded.Unsubscribe(loadedId_);
-    engine::SceneManager::sceneUnloaded.Unsubscribe(unloadedId_);
-    for (auto& [event, id] : subscriptions_) event->Unsubscribe(id);
-    subscriptions_.clear();
-    subscribed_ = false;
     if (_cts) _cts->Cancel();
 }
 

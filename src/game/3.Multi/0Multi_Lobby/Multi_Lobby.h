@@ -117,8 +117,4 @@ private:
     bool LobbySocketOpen() const;
     void Message(const std::string& text);
 
-    std::vector<std::pair<engine::Event<>*, engine::SubscriptionId>> subscriptions_;
-    engine::SubscriptionId loadedId_ = 0;
-    engine::SubscriptionId unloadedId_ = 0;
-    bool subscribed_ = false;
 };
