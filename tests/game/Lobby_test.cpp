@@ -374,6 +374,32 @@ TEST_F(LobbyTest, EachSceneUnloadedOverTheLobbyReloadsWhatItMayHaveChanged) {
     }
 }
 
+TEST_F(LobbyTest, StaticEventsReachTheLobbyOnlyWhileItLives) {
+    StartLobby();
+    int skinsDone = 0;
+    auto id = Multi_Lobby::CALL_SKINDATA_COMPLETE.Subscribe([&] { ++skinsDone; });
+    // the avatar editor closing reloads the skins and tells who listens
+    engine::SceneManager::LoadScene(scenes::Multi_MyInfo, engine::LoadSceneMode::Additive);
+    engine.Tick(0);
+    engine::SceneManager::UnloadSceneAsync(scenes::Multi_MyInfo);
+    engine.Tick(0);
+    ASSERT_TRUE(Pump([&] { return skinsDone == 1; }));
+    Multi_Lobby::CALL_SKINDATA_COMPLETE.Unsubscribe(id);
+
+    const int account = Gets(7004, "/user/" + kUser);
+    Multi_Lobby::CALL_USER_INFO.Invoke();
+    ASSERT_TRUE(Pump([&] { return Gets(7004, "/user/" + kUser) == account + 1; }));
+
+    engine::SceneManager::LoadScene(scenes::Multi_BanPage);
+    engine.Tick(0);
+    engine.Tick(0);
+    EXPECT_FALSE(Multi_Lobby::CALL_USER_INFO.HasSubscribers());
+    EXPECT_FALSE(AdManager::INTERSTITIAL_CLOSED.HasSubscribers());
+    Multi_Lobby::CALL_USER_INFO.Invoke();  // nothing left to reach
+    PumpAnswers();
+    EXPECT_EQ(Gets(7004, "/user/" + kUser), account + 1);
+}
+
 TEST_F(LobbyTest, LeavingARoomShowsTheLpChangeAndUnloadsItsLeftoverSideScenes) {
     StartLobby();
     engine::SceneManager::LoadScene(scenes::Multi_Ingame, engine::LoadSceneMode::Additive);
