@@ -14,5 +14,9 @@ bool IsMainThread();
 // Marks the calling thread as the main thread (the engine does this when it
 // is created).
 void BindMainThread();
+// Sets up the queue behind PostToMainThread now, so that it outlives
+// whatever is registered with atexit afterwards (a thread that still posts
+// while it is stopped at exit).
+void PrepareMainThreadQueue();
 
 }  // namespace engine

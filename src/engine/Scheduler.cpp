@@ -613,4 +613,6 @@ bool IsMainThread() { return std::this_thread::get_id() == g_mainThread.load(); 
 
 void BindMainThread() { g_mainThread = std::this_thread::get_id(); }
 
+void PrepareMainThreadQueue() { Scheduler::Get(); }
+
 }  // namespace engine

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "net/Http.h"
+#include "net/HttpRequest.h"
 
 namespace net {
 namespace {

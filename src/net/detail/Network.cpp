@@ -18,7 +18,6 @@
 
 #include "engine/Log.h"
 #include "engine/MainThread.h"
-#include "engine/Scheduler.h"
 
 namespace net::detail {
 namespace {
@@ -80,7 +79,7 @@ bool PostToNetwork(std::function<void(Network&)> fn) {
         // The scheduler, the logger and OpenSSL (whose own exit hook frees
         // its globals) must outlive the network thread, so they are set up
         // before our exit hook is registered.
-        engine::Scheduler::Get();
+        engine::PrepareMainThreadQueue();
         OPENSSL_init_ssl(0, nullptr);
         engine::Log::Debug("net: network thread starting");
         g_runner = new Runner;

@@ -1,0 +1,146 @@
+#pragma once
+// Private to the loopback server: one HTTP/1.1 connection (plain or TLS),
+// instantiated in HttpPlain.cpp and HttpTls.cpp.
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/stream_traits.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/write.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "server/Connections.h"
+
+namespace devserver::server {
+
+Request Describe(const UpgradeRequest& req, int port);
+
+template <class Stream>
+class HttpConnection : public std::enable_shared_from_this<HttpConnection<Stream>> {
+public:
+    static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
+
+    HttpConnection(Io& io, Stream stream, int port)
+        : io_(io), stream_(std::move(stream)), port_(port), idle_(io.io) {}
+
+    void Start() {
+        if constexpr (kTls) {
+            Arm();
+            auto self = this->shared_from_this();
+            stream_.async_handshake(ssl::stream_base::server, [self](boost::system::error_code ec) {
+                if (ec) return self->Shut();
+                self->ReadRequest();
+            });
+        } else {
+            ReadRequest();
+        }
+    }
+
+    void WriteAnswer(const Response& response, bool keepAlive) {
+        auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(response.status), 11);
+        res->set(http::field::server, "murvale-devserver");
+        if (!response.contentType.empty()) res->set(http::field::content_type, response.contentType);
+        for (const auto& [name, value] : response.headers) res->set(name, value);
+        res->body() = response.body;
+        res->keep_alive(keepAlive);
+        res->prepare_payload();
+        // a client that stops reading is an idle one
+        Arm();
+        auto self = this->shared_from_this();
+        http::async_write(stream_, *res, [self, res, keepAlive](boost::system::error_code ec, std::size_t) {
+            if (ec || !keepAlive) return self->Shut();
+            self->ReadRequest();
+        });
+    }
+
+private:
+    tcp::socket& Lowest() { return beast::get_lowest_layer(stream_); }
+
+    // Ends the connection unless the next step (handshake, request, answer)
+    // completes within the idle time: idle and trickling clients go, so they
+    // cannot hold every descriptor of the server.
+    void Arm() {
+        idle_.expires_after(io_.IdleTimeout());
+        std::weak_ptr<HttpConnection> weak = this->shared_from_this();
+        idle_.async_wait([weak](boost::system::error_code ec) {
+            if (ec) return;
+            if (auto self = weak.lock()) self->Shut();
+        });
+    }
+
+    void ReadRequest() {
+        parser_.emplace();
+        parser_->body_limit(64 * 1024 * 1024);
+        Arm();  // the whole request, from the wait for its first byte
+        auto self = this->shared_from_this();
+        http::async_read(stream_, buffer_, *parser_, [self](boost::system::error_code ec, std::size_t) {
+            if (ec) return self->Shut();
+            self->idle_.cancel();
+            self->OnRequest();
+        });
+    }
+
+    void OnRequest() {
+        auto req = parser_->release();
+        Request record = Describe(req, port_);
+        io_.core.Record(record);
+        if (record.upgrade) {
+            int status = io_.core.DecideUpgrade(record);
+            if (status == 101) {
+                // this connection ends here; the socket owns the stream
+                idle_.cancel();
+                AcceptSocket(io_, std::move(stream_), std::move(req), std::move(record));
+                return;
+            }
+            WriteAnswer(Response{status, "", "text/plain"}, false);
+            return;
+        }
+        Response response = io_.core.Answer(record);
+        bool keepAlive = req.keep_alive();
+        if (response.gate && !response.gate->Released()) Hold(std::move(response), keepAlive);
+        else WriteAnswer(response, keepAlive);
+    }
+
+    // Kept alive in the server until its gate opens; waiting is not idling.
+    void Hold(Response response, bool keepAlive) {
+        idle_.cancel();
+        auto id = io_.nextHeld++;
+        auto gate = response.gate;
+        io_.heldAnswers[id] = [self = this->shared_from_this(), response = std::move(response), keepAlive] {
+            self->WriteAnswer(response, keepAlive);
+        };
+        std::weak_ptr<Io> weak = io_.self;
+        gate->WhenReleased([weak, id] {
+            auto io = weak.lock();
+            if (!io) return;
+            Io* raw = io.get();
+            asio::post(io->io, [raw, id] {
+                auto it = raw->heldAnswers.find(id);
+                if (it == raw->heldAnswers.end()) return;
+                auto answer = std::move(it->second);
+                raw->heldAnswers.erase(it);
+                answer();
+            });
+        });
+    }
+
+    void Shut() {
+        boost::system::error_code ignored;
+        Lowest().shutdown(tcp::socket::shutdown_both, ignored);
+        Lowest().close(ignored);
+    }
+
+    Io& io_;
+    Stream stream_;
+    int port_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    asio::steady_timer idle_;
+};
+
+}  // namespace devserver::server
