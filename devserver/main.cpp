@@ -24,13 +24,14 @@ namespace {
 constexpr const char* kUsage =
     "usage: murvale-devserver [--host ADDRESS] [--data-dir DIR] [--world DIR]\n"
     "                         [--app-version TEXT] [--signin-secret SECRET]\n"
-    "                         [--new-account lp=N,tickets=N,tutorial=N]\n"
+    "                         [--new-account lp=N,tickets=N,tutorial=N] [--allow-tokenless]\n"
     "  --host           loopback address to listen on (127.0.0.1)\n"
     "  --data-dir       folder of the accounts file (./devserver-data)\n"
     "  --world          folder of language.json, skins.json, items.json (data/world)\n"
     "  --app-version    the version table's value (1.0.0)\n"
     "  --signin-secret  secret the platform signs sign-in tokens with (the development default)\n"
-    "  --new-account    what new accounts start with (lp=100,tickets=3,tutorial=1)\n";
+    "  --new-account    what new accounts start with (lp=100,tickets=3,tutorial=1)\n"
+    "  --allow-tokenless  also take player requests that carry no session token\n";
 
 // "lp=100,tickets=3,tutorial=1": any of the three, each a whole number from 0.
 bool ParseNewAccount(const std::string& text, devserver::dev::NewAccount& out, std::string& error) {
@@ -74,6 +75,10 @@ CommandLine Parse(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             out.help = true;
+            continue;
+        }
+        if (arg == "--allow-tokenless") {
+            out.game.requireSession = false;
             continue;
         }
         std::string name = arg;
@@ -153,6 +158,8 @@ int main(int argc, char** argv) {
         devserver::dev::GameServer game(cl.game);
         devserver::Options options;
         options.address = cl.host;
+        // nothing here reads the request log; each request is logged in one line instead
+        options.requestLogLimit = 0;
         devserver::TestServer server(options);
         game.Install(server);
         engine::Log::Info("devserver: serving http://" + cl.host +
@@ -162,8 +169,6 @@ int main(int argc, char** argv) {
             timespec second{1, 0};
             int signal = sigtimedwait(&stopSignals, nullptr, &second);
             if (signal == SIGINT || signal == SIGTERM) break;
-            // the test server keeps every request for its tests; this one forgets them
-            server.ClearRequests();
         }
         engine::Log::Info("devserver: stopping");
     } catch (const std::exception& e) {

@@ -81,8 +81,8 @@ struct Options {
     // The loopback address to bind (the development server's 127.0.0.1);
     // empty: one of its own, so parallel tests never meet.
     std::string address;
-    // A connection waiting this long for (the rest of) a request, or a socket
-    // silent this long, is closed.
+    // A connection waiting this long for (the rest of) a request, or for the
+    // client to take its answer, is closed (sockets are not timed).
     double idleTimeoutSeconds = 30.0;
     // The request log keeps the latest this many requests (0: none).
     std::size_t requestLogLimit = 10000;

@@ -119,18 +119,27 @@ protected:
         Expect(child, "wait scene " + scene + " 20");
         EXPECT_EQ(Ask(child, "scenes")["scenes"], json({scene}));
     }
-    std::string PlayerId() const {
+    // The game's first account read: the player's id, and its session header.
+    std::optional<devserver::Request> AccountRead() const {
         for (const auto& r : server_->Requests())
-            if (r.port == 7004 && r.method == "GET" && r.path.starts_with("/user/")) return r.path.substr(6);
-        return "";
+            if (r.port == 7004 && r.method == "GET" && r.path.starts_with("/user/")) return r;
+        return std::nullopt;
     }
-    // What the player could buy in the shop: one free part.
+    std::string PlayerId() const {
+        auto read = AccountRead();
+        return read ? read->path.substr(6) : "";
+    }
+    // What the player could buy in the shop: one free part, bought with the player's session.
     long GiveSkin(const std::string& userId) {
+        auto read = AccountRead();
+        net::Headers session;
+        if (read) session = {{"Authorization", read->Header("Authorization")}};
         engine::Engine engine{{.virtualClock = true}};
         std::optional<net::HttpResult> out;
         auto store = [&]() -> engine::Task<void> {
             out = co_await net::PostRaw(server_->BaseUrl() + ":7006/skins/buy",
-                                        R"({"userid":)" + userId + R"(,"skinid":373})", "application/json");
+                                        R"({"userid":)" + userId + R"(,"skinid":373})", "application/json",
+                                        session);
         };
         engine::Spawn(store());
         engine.RunUntil([&] { return out.has_value(); }, 10);

@@ -66,6 +66,8 @@ protected:
         GameOptions options;
         options.dataDir = dataDir.string();
         options.worldDir = std::move(worldDir);
+        options.requireSession = requireSession;
+        options.clock = [this] { return std::chrono::system_clock::now() + clockAhead; };
         game = std::make_unique<GameServer>(options);
         server = std::make_unique<devserver::TestServer>();
         game->Install(*server);
@@ -132,6 +134,8 @@ protected:
     std::string User() const { return std::to_string(userId); }
 
     engine::Engine engine{{.virtualClock = true}};
+    bool requireSession = true;
+    std::chrono::system_clock::duration clockAhead{};  // how far the server's clock is moved on
     fs::path dataDir;
     std::unique_ptr<GameServer> game;
     std::unique_ptr<devserver::TestServer> server;
@@ -166,12 +170,8 @@ TEST_F(GameServerTest, NewPlayerSignsInWithTheSignedTokenRegistersAndLoadsTheAcc
     EXPECT_EQ(fresh.NickName, "");  // registration runs
     EXPECT_EQ(fresh.LanIp, "10.0.0.7");
     EXPECT_EQ(fresh.DeleteDt, "");
-    EXPECT_EQ(Get(7006, "/user/skin/" + User()).body, "[]");
-    EXPECT_EQ(Get(7006, "/user/expireditem/" + User()).body, "[]");
-
-    // the session token is optional, but a wrong one is refused
-    EXPECT_EQ(Get(7004, "/user/" + User()).status, 200);
-    EXPECT_EQ(Get(7004, "/user/" + User(), {{"Authorization", "Bearer 0000"}}).status, 401);
+    EXPECT_EQ(Get(7006, "/user/skin/" + User(), Bearer()).body, "[]");
+    EXPECT_EQ(Get(7006, "/user/expireditem/" + User(), Bearer()).body, "[]");
 
     EXPECT_EQ(PostJson(7004, "/user/" + User(), R"({"nickname":"abc"})", Bearer()).status, 400);  // too short
     auto registered = PostJson(7004, "/user/" + User(), R"({"nickname":"Tester12"})", Bearer());
@@ -235,12 +235,87 @@ TEST_F(GameServerTest, MalformedRequestsAreRefusedWith400AndTheServerGoesOn) {
     EXPECT_EQ(untouched.NickName, "");
     EXPECT_EQ(untouched.Coins, 0);
     EXPECT_EQ(untouched.Rubies, 0);
-    EXPECT_EQ(Get(7006, "/user/skin/" + User()).body, "[]");
+    EXPECT_EQ(Get(7006, "/user/skin/" + User(), Bearer()).body, "[]");
+}
+
+// Every request of a player carries that player's session from a sign-in
+// less than a day ago; any local process could otherwise change any account.
+TEST_F(GameServerTest, PlayerRequestsNeedTheirPlayersSessionOfTheLastDay) {
+    ASSERT_EQ(SignIn(kPlayer + 1, GoodToken(kPlayer + 1)).status, 200);
+    const net::Headers otherPlayers = Bearer();
+    ASSERT_EQ(SignIn(kPlayer, GoodToken(kPlayer)).status, 200);
+    const std::string form = net::kFormContentType;
+    struct Case {
+        const char* what;
+        const char* method;
+        int port;
+        std::string path;
+        std::string body;
+        std::string contentType;
+        bool ownerOnly;  // else any player may read it (lobby seats)
+    };
+    const Case cases[] = {
+        {"account", "GET", 7004, "/user/" + User(), "", "", false},
+        {"registration", "POST", 7004, "/user/" + User(), R"({"nickname":"Intruder1"})", "application/json", true},
+        {"goods", "POST", 7004, "/user/goods/" + User() + "/1", "value=100", form, true},
+        {"deletion cancel", "POST", 7004, "/userdeletecancel", "userid=" + User(), form, true},
+        {"owned skins", "GET", 7006, "/user/skin/" + User(), "", "", false},
+        {"expired items", "GET", 7006, "/user/expireditem/" + User(), "", "", true},
+        {"skin buy", "POST", 7006, "/skins/buy", "userid=" + User() + "&skinid=373", form, true},
+        {"first avatar", "POST", 7006, "/user/initskinequip", "userid=" + User(), form, true},
+    };
+    auto send = [&](const Case& c, net::Headers headers) {
+        net::HttpRequest request;
+        request.method = c.method;
+        request.url = Url(c.port, c.path);
+        request.body = c.body;
+        request.contentType = c.contentType;
+        request.headers = std::move(headers);
+        return Await(net::Send(std::move(request)));
+    };
+    const std::pair<const char*, net::Headers> refused[] = {
+        {"no token", {}},
+        {"not a bearer token", {{"Authorization", "Basic " + session}}},
+        {"unknown token", {{"Authorization", "Bearer 0000"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [why, headers] : refused) {
+            SCOPED_TRACE(why);
+            EXPECT_EQ(send(c, headers).status, 401);
+        }
+        EXPECT_EQ(send(c, otherPlayers).status, c.ownerOnly ? 401 : 200) << "another player's token";
+    }
+    // nothing of the above reached the account
+    AccountInfo untouched = Account();
+    EXPECT_EQ(untouched.NickName, "");
+    EXPECT_EQ(untouched.Coins, 0);
+    EXPECT_EQ(Get(7006, "/user/skin/" + User(), Bearer()).body, "[]");
+
+    // a day after the sign-in the session has run out; a new sign-in gives a fresh one
+    clockAhead = std::chrono::hours(24) - std::chrono::minutes(1);
+    EXPECT_EQ(Get(7004, "/user/" + User(), Bearer()).status, 200);
+    clockAhead = std::chrono::hours(24) + std::chrono::seconds(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(send(c, Bearer()).status, 401);
+    }
+    clockAhead = {};
+    ASSERT_EQ(SignIn(kPlayer, GoodToken(kPlayer)).status, 200);
+    EXPECT_EQ(Account().Coins, 0);
+
+    // the tokenless form, when asked for, takes requests without a token, but never a wrong one
+    requireSession = false;
+    Stop();
+    Start();
+    EXPECT_EQ(Get(7004, "/user/" + User()).status, 200);
+    EXPECT_EQ(Get(7006, "/user/expireditem/" + User(), otherPlayers).status, 401);
+    EXPECT_EQ(Get(7004, "/user/" + User(), {{"Authorization", "Bearer 0000"}}).status, 401);
 }
 
 TEST_F(GameServerTest, AccountsAndSessionsOutliveARestartOnTheSameDataFolder) {
     ASSERT_EQ(SignIn(kPlayer, GoodToken(kPlayer)).status, 200);
-    ASSERT_EQ(PostJson(7004, "/user/" + User(), R"({"nickname":"Keeper1"})").status, 200);
+    ASSERT_EQ(PostJson(7004, "/user/" + User(), R"({"nickname":"Keeper1"})", Bearer()).status, 200);
     ASSERT_EQ(PostForm(7004, "/user/goods/" + User() + "/1", net::Form().Add("value", "250"), Bearer()).status, 200);
     int64_t before = userId;
 

@@ -198,27 +198,34 @@ struct GameServer::Impl {
 
     // ---- sessions ---------------------------------------------------------------
 
-    // A request may carry the session token of its player; a wrong one is refused.
-    std::optional<Response> RefuseSession(const Request& request, int64_t userId) {
-        std::string header = request.Header("Authorization");
-        if (header.empty()) return std::nullopt;
-        constexpr std::string_view kBearer = "Bearer ";
-        if (!header.starts_with(kBearer)) return Text(401, "Authorization is not a bearer token");
-        auto owner = store.AccountOfSession(header.substr(kBearer.size()));
-        if (!owner || *owner != userId) return Text(401, "session token not valid for this player");
-        return std::nullopt;
+    std::chrono::system_clock::time_point Now() const {
+        return options.clock ? options.clock() : std::chrono::system_clock::now();
     }
 
-    // The player of the request's session (0 without one); a wrong session is refused.
+    // The player of the request's session, from a sign-in less than the
+    // session lifetime ago; 0 for a request without one where that is
+    // allowed. A missing, wrong or expired session is refused.
     std::optional<Response> SessionUser(const Request& request, int64_t& user) {
         user = 0;
         std::string header = request.Header("Authorization");
-        if (header.empty()) return std::nullopt;
+        if (header.empty()) {
+            if (!options.requireSession) return std::nullopt;
+            return Text(401, "session token missing");
+        }
         constexpr std::string_view kBearer = "Bearer ";
         if (!header.starts_with(kBearer)) return Text(401, "Authorization is not a bearer token");
-        auto owner = store.AccountOfSession(header.substr(kBearer.size()));
-        if (!owner) return Text(401, "session token not valid");
-        user = *owner;
+        auto session = store.SessionOf(header.substr(kBearer.size()));
+        if (!session) return Text(401, "session token not valid");
+        if (Now() - session->signedInAt >= options.sessionLifetime) return Text(401, "session token expired");
+        user = session->userId;
+        return std::nullopt;
+    }
+
+    // A request acting for userId carries that player's session.
+    std::optional<Response> RefuseSession(const Request& request, int64_t userId) {
+        int64_t user = 0;
+        if (auto r = SessionUser(request, user)) return r;
+        if (user != 0 && user != userId) return Text(401, "session token not valid for this player");
         return std::nullopt;
     }
 

@@ -2,6 +2,8 @@
 // The development game server's answers: start-up data from the world folder,
 // sign-in with the platform's signed token, accounts and owned skin parts in
 // a SQLite file, served through the routes of a TestServer.
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +25,14 @@ struct GameOptions {
     std::string lookupAddress;
     // What accounts made from now on start with.
     NewAccount newAccount;
+    // Every player request must carry its player's session token; false
+    // also takes requests without one. A wrong or expired one is refused
+    // either way.
+    bool requireSession = true;
+    // How long a session token holds after the sign-in that issued it.
+    std::chrono::seconds sessionLifetime = std::chrono::hours(24);
+    // The time sessions are checked against; empty: the system clock.
+    std::function<std::chrono::system_clock::time_point()> clock;
 };
 
 class GameServer {

@@ -70,6 +70,14 @@ std::string Now() {
     return text;
 }
 
+// The inverse of Now(); the epoch for a text of another form.
+std::chrono::system_clock::time_point ParseTime(const std::string& text) {
+    std::tm tm{};
+    const char* end = strptime(text.c_str(), "%Y-%m-%dT%H:%M:%SZ", &tm);
+    if (!end || *end != '\0') return {};
+    return std::chrono::system_clock::from_time_t(timegm(&tm));
+}
+
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql) : db_(db) {
@@ -227,13 +235,13 @@ std::optional<MurvaleCommon::AccountInfo> Store::Account(int64_t userId) {
     return a;
 }
 
-std::optional<int64_t> Store::AccountOfSession(const std::string& sessionToken) {
+std::optional<Session> Store::SessionOf(const std::string& sessionToken) {
     if (sessionToken.empty()) return std::nullopt;
     std::lock_guard lock(impl_->mutex);
-    Statement st(impl_->db, "SELECT Id FROM accounts WHERE SessionToken = ?1");
+    Statement st(impl_->db, "SELECT Id, SignInDt FROM accounts WHERE SessionToken = ?1");
     st.Bind(1, sessionToken);
     if (!st.Step()) return std::nullopt;
-    return st.Int(0);
+    return Session{st.Int(0), ParseTime(st.Text(1))};
 }
 
 Outcome Store::Register(int64_t userId, const std::string& nickname) {

@@ -1,6 +1,7 @@
 #pragma once
 // The development server's accounts and owned skin parts in one SQLite file
 // (<dataDir>/accounts.sqlite). Thread-safe; every call is one transaction.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -24,6 +25,12 @@ struct OwnedSkin {
     bool worn = false;
 };
 
+// A session token's player and the time of the sign-in that issued it.
+struct Session {
+    int64_t userId = 0;
+    std::chrono::system_clock::time_point signedInAt;
+};
+
 enum class Goods { Coins = 1, Rubies = 2, Tickets = 3, Lp = 4, TutorialDone = 6 };
 
 enum class Outcome { Ok, NoAccount, NicknameTaken, AlreadyNamed, NotEnough, OutOfRange };
@@ -43,7 +50,7 @@ public:
     int64_t SignIn(int64_t platformId, const std::string& lanIp, const std::string& sessionToken);
     std::optional<MurvaleCommon::AccountInfo> Account(int64_t userId);
     // The account whose latest sign-in issued this token.
-    std::optional<int64_t> AccountOfSession(const std::string& sessionToken);
+    std::optional<Session> SessionOf(const std::string& sessionToken);
 
     Outcome Register(int64_t userId, const std::string& nickname);
     Outcome CancelDeletion(int64_t userId);
