@@ -26,7 +26,9 @@ std::string Script(const char* name) { return std::string(MURVALE_SOURCE_DIR) + 
 std::pair<std::string, int> RunScript(const std::string& script, const std::vector<std::string>& args,
                                 std::vector<std::string> env) {
     testsupport::ChildProcess::Options options;
-    options.env = std::move(env);
+    // the caller's own job count (MURVALE_JOBS=3 scripts/test) is not what is tested
+    options.env = {"MURVALE_JOBS="};
+    options.env.insert(options.env.end(), env.begin(), env.end());
     std::string error;
     auto child = testsupport::ChildProcess::Start(script, args, options, &error);
     EXPECT_TRUE(child) << error;

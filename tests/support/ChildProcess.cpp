@@ -72,7 +72,13 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const std::string& program, co
     argv.push_back(nullptr);
 
     std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
+    // an entry of the options replaces the parent's of that name
+    auto named = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+    for (char** e = environ; *e; ++e) {
+        bool replaced = false;
+        for (const auto& mine : options.env) replaced = replaced || named(mine) == named(*e);
+        if (!replaced) envStrings.emplace_back(*e);
+    }
     envStrings.insert(envStrings.end(), options.env.begin(), options.env.end());
     std::vector<char*> envp;
     for (auto& e : envStrings) envp.push_back(e.data());

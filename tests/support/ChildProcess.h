@@ -16,7 +16,8 @@ std::string GameExecutable();
 class ChildProcess {
 public:
     struct Options {
-        // Extra environment entries ("NAME=value"), added to the parent's.
+        // Extra environment entries ("NAME=value"), added to the parent's;
+        // one of a name the parent has replaces the parent's.
         std::vector<std::string> env;
         // Where the child's stderr goes: a file path, or empty for /dev/null
         // (inherited instead when MURVALE_TEST_LOG is set).
