@@ -58,8 +58,4 @@ struct Io {
     }
 };
 
-// One HTTP connection on an accepted socket (HttpPlain.cpp, HttpTls.cpp).
-void ServePlain(Io& io, tcp::socket socket, int port);
-void ServeTls(Io& io, tcp::socket socket, int port);
-
 }  // namespace devserver::server

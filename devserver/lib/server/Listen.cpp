@@ -13,8 +13,8 @@
 
 #include "Certificates.h"
 #include "engine/Log.h"
+#include "server/Connections.h"
 #include "server/Io.h"
-#include "server/IoState.h"
 
 namespace devserver::server {
 namespace {
@@ -83,8 +83,8 @@ void Accept(Io& io, Listener& listener) {
             engine::Log::Info("devserver: accepting on :" + std::to_string(listener.port) + " again");
             listener.backoff = std::chrono::milliseconds{0};
         }
-        if (io.tls) ServeTls(io, std::move(socket), listener.port);
-        else ServePlain(io, std::move(socket), listener.port);
+        ServeHttp(io, io.tls ? AnyStream::Tls(std::move(socket), *io.tls) : AnyStream::Plain(std::move(socket)),
+                  listener.port);
         Accept(io, listener);
     });
 }

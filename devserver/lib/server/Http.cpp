@@ -1,8 +1,5 @@
-#pragma once
-// Private to the loopback server: one HTTP/1.1 connection (plain or TLS),
-// instantiated in HttpPlain.cpp and HttpTls.cpp.
+// HTTP/1.1 connections, plain and TLS alike, and the request record.
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/stream_traits.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
@@ -11,34 +8,46 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <utility>
 
 #include "server/Connections.h"
 
 namespace devserver::server {
+namespace {
 
-Request Describe(const UpgradeRequest& req, int port);
+Request Describe(const UpgradeRequest& req, int port) {
+    Request r;
+    r.method = std::string(req.method_string());
+    r.port = port;
+    r.target = std::string(req.target());
+    auto q = r.target.find('?');
+    r.path = r.target.substr(0, q);
+    if (q != std::string::npos) {
+        r.query = r.target.substr(q + 1);
+        r.queryParams = ParseFormFields(r.query);
+    }
+    for (const auto& field : req) r.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+    r.contentType = std::string(req[http::field::content_type]);
+    r.body = req.body();
+    std::string type = r.contentType.substr(0, r.contentType.find(';'));
+    if (EqualsIgnoreCase(type, "application/x-www-form-urlencoded")) r.form = ParseFormFields(r.body);
+    if (r.contentType.find("json") != std::string::npos) r.json = r.body;
+    r.upgrade = boost::beast::websocket::is_upgrade(req);
+    return r;
+}
 
-template <class Stream>
-class HttpConnection : public std::enable_shared_from_this<HttpConnection<Stream>> {
+class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
-    static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
-
-    HttpConnection(Io& io, Stream stream, int port)
+    HttpConnection(Io& io, AnyStream stream, int port)
         : io_(io), stream_(std::move(stream)), port_(port), idle_(io.io) {}
 
     void Start() {
-        if constexpr (kTls) {
-            Arm();
-            auto self = this->shared_from_this();
-            stream_.async_handshake(ssl::stream_base::server, [self](boost::system::error_code ec) {
-                if (ec) return self->Shut();
-                self->ReadRequest();
-            });
-        } else {
-            ReadRequest();
-        }
+        Arm();
+        auto self = shared_from_this();
+        stream_.async_handshake([self](boost::system::error_code ec) {
+            if (ec) return self->Shut();
+            self->ReadRequest();
+        });
     }
 
     void WriteAnswer(const Response& response, bool keepAlive) {
@@ -51,7 +60,7 @@ public:
         res->prepare_payload();
         // a client that stops reading is an idle one
         Arm();
-        auto self = this->shared_from_this();
+        auto self = shared_from_this();
         http::async_write(stream_, *res, [self, res, keepAlive](boost::system::error_code ec, std::size_t) {
             if (ec || !keepAlive) return self->Shut();
             self->ReadRequest();
@@ -59,14 +68,12 @@ public:
     }
 
 private:
-    tcp::socket& Lowest() { return beast::get_lowest_layer(stream_); }
-
     // Ends the connection unless the next step (handshake, request, answer)
     // completes within the idle time: idle and trickling clients go, so they
     // cannot hold every descriptor of the server.
     void Arm() {
         idle_.expires_after(io_.IdleTimeout());
-        std::weak_ptr<HttpConnection> weak = this->shared_from_this();
+        std::weak_ptr<HttpConnection> weak = shared_from_this();
         idle_.async_wait([weak](boost::system::error_code ec) {
             if (ec) return;
             if (auto self = weak.lock()) self->Shut();
@@ -77,7 +84,7 @@ private:
         parser_.emplace();
         parser_->body_limit(64 * 1024 * 1024);
         Arm();  // the whole request, from the wait for its first byte
-        auto self = this->shared_from_this();
+        auto self = shared_from_this();
         http::async_read(stream_, buffer_, *parser_, [self](boost::system::error_code ec, std::size_t) {
             if (ec) return self->Shut();
             self->idle_.cancel();
@@ -111,7 +118,7 @@ private:
         idle_.cancel();
         auto id = io_.nextHeld++;
         auto gate = response.gate;
-        io_.heldAnswers[id] = [self = this->shared_from_this(), response = std::move(response), keepAlive] {
+        io_.heldAnswers[id] = [self = shared_from_this(), response = std::move(response), keepAlive] {
             self->WriteAnswer(response, keepAlive);
         };
         std::weak_ptr<Io> weak = io_.self;
@@ -129,18 +136,20 @@ private:
         });
     }
 
-    void Shut() {
-        boost::system::error_code ignored;
-        Lowest().shutdown(tcp::socket::shutdown_both, ignored);
-        Lowest().close(ignored);
-    }
+    void Shut() { stream_.Close(); }
 
     Io& io_;
-    Stream stream_;
+    AnyStream stream_;
     int port_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     asio::steady_timer idle_;
 };
+
+}  // namespace
+
+void ServeHttp(Io& io, AnyStream stream, int port) {
+    std::make_shared<HttpConnection>(io, std::move(stream), port)->Start();
+}
 
 }  // namespace devserver::server

@@ -1,9 +1,6 @@
-#pragma once
-// Private to the loopback server: one hub WebSocket (plain or TLS),
-// instantiated in SocketPlain.cpp and SocketTls.cpp.
+// Hub WebSockets, plain and TLS alike.
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/stream_traits.hpp>
 #include <boost/beast/websocket.hpp>
 
 #include <deque>
@@ -14,19 +11,19 @@
 #include "server/Connections.h"
 
 namespace devserver::server {
+namespace {
 
 namespace websocket = boost::beast::websocket;
 
-template <class Stream>
-class SocketConnection : public SocketBase, public std::enable_shared_from_this<SocketConnection<Stream>> {
+class SocketConnection : public SocketBase, public std::enable_shared_from_this<SocketConnection> {
 public:
-    SocketConnection(Io& io, Stream stream) : io_(io), ws_(std::move(stream)) {}
+    SocketConnection(Io& io, AnyStream stream) : io_(io), ws_(std::move(stream)) {}
 
     void Accept(UpgradeRequest req, Request record) {
         ws_.set_option(websocket::stream_base::decorator(
             [](websocket::response_type& res) { res.set(http::field::server, "murvale-devserver"); }));
         ws_.read_message_max(64 * 1024 * 1024);
-        auto self = this->shared_from_this();
+        auto self = shared_from_this();
         ws_.async_accept(req, [self, record = std::move(record)](boost::system::error_code ec) {
             if (ec) return;
             self->id_ = self->io_.core.SocketOpened(record);
@@ -49,14 +46,11 @@ public:
         if (!writing_) SendClose();
     }
 
-    void Drop() override {
-        boost::system::error_code ignored;
-        beast::get_lowest_layer(ws_).close(ignored);
-    }
+    void Drop() override { ws_.next_layer().Close(); }
 
 private:
     void Read() {
-        auto self = this->shared_from_this();
+        auto self = shared_from_this();
         ws_.async_read(buffer_, [self](boost::system::error_code ec, std::size_t) {
             if (ec) {
                 self->readEnded_ = true;
@@ -75,7 +69,7 @@ private:
     void Write() {
         writing_ = true;
         ws_.text(true);
-        auto self = this->shared_from_this();
+        auto self = shared_from_this();
         ws_.async_write(asio::buffer(outbox_.front()), [self](boost::system::error_code ec, std::size_t) {
             self->outbox_.pop_front();
             if (!ec && !self->outbox_.empty()) return self->Write();
@@ -88,7 +82,7 @@ private:
     void SendClose() {
         if (ended_) return;
         closeStarted_ = true;
-        auto self = this->shared_from_this();
+        auto self = shared_from_this();
         ws_.async_close(closeReason_, [self](boost::system::error_code ec) {
             self->closeFinished_ = true;
             self->closeAnswered_ = !ec;
@@ -107,7 +101,7 @@ private:
     }
 
     Io& io_;
-    websocket::stream<Stream> ws_;
+    websocket::stream<AnyStream> ws_;
     beast::flat_buffer buffer_;
     std::deque<std::string> outbox_;
     websocket::close_reason closeReason_;
@@ -122,9 +116,10 @@ private:
     int id_ = 0;
 };
 
-template <class Stream>
-void AcceptSocketOn(Io& io, Stream stream, UpgradeRequest request, Request record) {
-    auto socket = std::make_shared<SocketConnection<Stream>>(io, std::move(stream));
+}  // namespace
+
+void AcceptSocket(Io& io, AnyStream stream, UpgradeRequest request, Request record) {
+    auto socket = std::make_shared<SocketConnection>(io, std::move(stream));
     socket->Accept(std::move(request), std::move(record));
 }
 
