@@ -341,6 +341,10 @@ TEST_F(GameServerTest, StartUpDataGoodsAndTheFirstAvatarSetUp) {
     auto served = Get(7005, "/language");
     EXPECT_EQ(served.status, 200);
     EXPECT_EQ(served.body, language);
+    // kept between requests, but a changed file is served as it now is
+    const std::string changed = R"([{"Type":"InitScene","Value":"바뀜"}])";
+    std::ofstream(world / "language.json", std::ios::binary | std::ios::trunc) << changed;
+    EXPECT_EQ(Get(7005, "/language").body, changed);
     auto missing = Get(7006, "/items");
     EXPECT_EQ(missing.status, 500);
     EXPECT_NE(missing.body.find("items.json"), std::string::npos);

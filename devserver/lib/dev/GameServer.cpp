@@ -2,12 +2,15 @@
 
 #include <openssl/rand.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -163,26 +166,54 @@ struct GameServer::Impl {
 
     // ---- world files ------------------------------------------------------------
 
-    std::optional<std::string> WorldFile(const std::string& name) const {
-        std::ifstream file(std::filesystem::path(options.worldDir) / name, std::ios::binary);
-        if (!file) return std::nullopt;
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
+    // A world file as last read, kept until the file changes.
+    struct WorldEntry {
+        bool exists = false;
+        std::int64_t size = -1;
+        std::int64_t modified = 0;  // nanoseconds
+        std::string text;
+        // skins.json only: the catalogue by id; nullopt when it is not a JSON array
+        std::optional<std::map<std::string, MurvaleCommon::SkinDataElement>> skins;
+    };
+
+    mutable std::mutex worldMutex;
+    mutable std::map<std::string, std::shared_ptr<const WorldEntry>> world;
+
+    // The file's contents, read again only when its size or time changed.
+    std::shared_ptr<const WorldEntry> WorldFile(const std::string& name) const {
+        std::string path = (std::filesystem::path(options.worldDir) / name).string();
+        struct stat info {};
+        auto fresh = std::make_shared<WorldEntry>();
+        if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            fresh->exists = true;
+            fresh->size = static_cast<std::int64_t>(info.st_size);
+            fresh->modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+        }
+        std::lock_guard lock(worldMutex);
+        auto& kept = world[name];
+        if (kept && kept->exists == fresh->exists && kept->size == fresh->size && kept->modified == fresh->modified)
+            return kept;
+        if (fresh->exists) {
+            std::ifstream file(path, std::ios::binary);
+            std::ostringstream text;
+            text << file.rdbuf();
+            if (!file) fresh->exists = false;
+            fresh->text = text.str();
+        }
+        if (name == "skins.json" && fresh->exists) fresh->skins = ParseSkins(fresh->text);
+        kept = fresh;
+        return kept;
     }
 
     Response ServeWorldFile(const std::string& name) const {
-        auto text = WorldFile(name);
-        if (!text) return Text(500, "world file " + name + " missing");
-        return Json(std::move(*text));
+        auto file = WorldFile(name);
+        if (!file->exists) return Text(500, "world file " + name + " missing");
+        return Json(file->text);
     }
 
-    // The skin catalogue by id; nullopt when the file is missing or unreadable.
-    std::optional<std::map<std::string, MurvaleCommon::SkinDataElement>> SkinCatalogue() const {
-        auto text = WorldFile("skins.json");
-        if (!text) return std::nullopt;
+    static std::optional<std::map<std::string, MurvaleCommon::SkinDataElement>> ParseSkins(const std::string& text) {
         json::Value rows;
-        if (!json::Parse(*text, rows) || !rows.is_array()) return std::nullopt;
+        if (!json::Parse(text, rows) || !rows.is_array()) return std::nullopt;
         std::map<std::string, MurvaleCommon::SkinDataElement> out;
         for (auto& row : rows) {
             if (!row.is_object()) continue;
@@ -194,6 +225,15 @@ struct GameServer::Impl {
             out.emplace(skin.Id, std::move(skin));
         }
         return out;
+    }
+
+    // The skin catalogue by id (parsed once per version of the file); null
+    // when the file is missing or unreadable.
+    using Catalogue = std::map<std::string, MurvaleCommon::SkinDataElement>;
+    std::shared_ptr<const Catalogue> SkinCatalogue() const {
+        auto file = WorldFile("skins.json");
+        if (!file->skins) return nullptr;
+        return std::shared_ptr<const Catalogue>(file, &*file->skins);
     }
 
     // ---- sessions ---------------------------------------------------------------

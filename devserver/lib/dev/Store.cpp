@@ -8,6 +8,7 @@
 #include <limits>
 #include <mutex>
 #include <type_traits>
+#include <unordered_map>
 
 namespace devserver::dev {
 namespace {
@@ -78,13 +79,64 @@ std::chrono::system_clock::time_point ParseTime(const std::string& text) {
     return std::chrono::system_clock::from_time_t(timegm(&tm));
 }
 
+// The statements of one connection, each prepared once and reused.
+class StatementCache {
+public:
+    explicit StatementCache(sqlite3*& db) : db_(db) {}
+    ~StatementCache() { Clear(); }
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+
+    sqlite3* Db() const { return db_; }
+    void Clear() {
+        for (auto& [sql, entry] : entries_) sqlite3_finalize(entry.stmt);
+        entries_.clear();
+    }
+
+    // The prepared statement for sql, marked in use; nullptr when it is in
+    // use already (the caller then prepares one of its own).
+    sqlite3_stmt* Borrow(const std::string& sql) {
+        auto it = entries_.find(sql);
+        if (it == entries_.end()) it = entries_.emplace(sql, Entry{Prepare(sql), false}).first;
+        if (it->second.busy) return nullptr;
+        it->second.busy = true;
+        return it->second.stmt;
+    }
+    void Return(sqlite3_stmt* stmt) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        for (auto& [sql, entry] : entries_)
+            if (entry.stmt == stmt) entry.busy = false;
+    }
+    sqlite3_stmt* Prepare(const std::string& sql) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
+            throw StoreError(std::string("store: ") + sqlite3_errmsg(db_));
+        return stmt;
+    }
+
+private:
+    struct Entry {
+        sqlite3_stmt* stmt = nullptr;
+        bool busy = false;
+    };
+    sqlite3*& db_;
+    std::unordered_map<std::string, Entry> entries_;
+};
+
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-            throw StoreError(std::string("store: ") + sqlite3_errmsg(db));
+    Statement(StatementCache& cache, const std::string& sql) : cache_(cache), db_(cache.Db()) {
+        stmt_ = cache.Borrow(sql);
+        if (!stmt_) {
+            stmt_ = cache.Prepare(sql);
+            owned_ = true;
+        }
     }
-    ~Statement() { sqlite3_finalize(stmt_); }
+    ~Statement() {
+        if (owned_) sqlite3_finalize(stmt_);
+        else cache_.Return(stmt_);
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -111,8 +163,10 @@ public:
     }
 
 private:
+    StatementCache& cache_;
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    bool owned_ = false;
 };
 
 }  // namespace
@@ -121,8 +175,10 @@ struct Store::Impl {
     std::mutex mutex;
     sqlite3* db = nullptr;
     std::string path;
+    StatementCache cache{db};  // finalized before the connection closes
 
     ~Impl() {
+        cache.Clear();
         if (db) sqlite3_close(db);
     }
 
@@ -134,17 +190,20 @@ struct Store::Impl {
         throw StoreError("store: " + why);
     }
 
+    // One statement through the cache.
+    void Run(const std::string& sql) { Statement(cache, sql).Step(); }
+
     // Runs fn inside one transaction, rolled back when it throws.
     template <class Fn>
     auto Transaction(Fn&& fn) {
-        Exec("BEGIN IMMEDIATE");
+        Run("BEGIN IMMEDIATE");
         try {
             if constexpr (std::is_void_v<decltype(fn())>) {
                 fn();
-                Exec("COMMIT");
+                Run("COMMIT");
             } else {
                 auto result = fn();
-                Exec("COMMIT");
+                Run("COMMIT");
                 return result;
             }
         } catch (...) {
@@ -154,7 +213,7 @@ struct Store::Impl {
     }
 
     bool Exists(int64_t userId) {
-        Statement st(db, "SELECT 1 FROM accounts WHERE Id = ?1");
+        Statement st(cache, "SELECT 1 FROM accounts WHERE Id = ?1");
         st.Bind(1, userId);
         return st.Step();
     }
@@ -184,12 +243,12 @@ int64_t Store::SignIn(int64_t platformId, const std::string& lanIp, const std::s
     return impl_->Transaction([&] {
         std::string now = Now();
         {
-            Statement insert(impl_->db,
+            Statement insert(impl_->cache,
                              "INSERT INTO accounts (PlatformId, CreateDt, UpdateDt) VALUES (?1, ?2, ?2) "
                              "ON CONFLICT(PlatformId) DO NOTHING");
             insert.Bind(1, platformId).Bind(2, now).Step();
         }
-        Statement update(impl_->db,
+        Statement update(impl_->cache,
                          "UPDATE accounts SET SessionToken = ?2, LanIp = ?3, SignInDt = ?4, IsLogin = 1 "
                          "WHERE PlatformId = ?1 RETURNING Id");
         update.Bind(1, platformId).Bind(2, sessionToken).Bind(3, lanIp).Bind(4, now);
@@ -200,8 +259,8 @@ int64_t Store::SignIn(int64_t platformId, const std::string& lanIp, const std::s
 
 std::optional<MurvaleCommon::AccountInfo> Store::Account(int64_t userId) {
     std::lock_guard lock(impl_->mutex);
-    std::string sql = std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE Id = ?1";
-    Statement st(impl_->db, sql.c_str());
+    static const std::string sql = std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE Id = ?1";
+    Statement st(impl_->cache, sql);
     st.Bind(1, userId);
     if (!st.Step()) return std::nullopt;
     MurvaleCommon::AccountInfo a;
@@ -238,7 +297,7 @@ std::optional<MurvaleCommon::AccountInfo> Store::Account(int64_t userId) {
 std::optional<Session> Store::SessionOf(const std::string& sessionToken) {
     if (sessionToken.empty()) return std::nullopt;
     std::lock_guard lock(impl_->mutex);
-    Statement st(impl_->db, "SELECT Id, SignInDt FROM accounts WHERE SessionToken = ?1");
+    Statement st(impl_->cache, "SELECT Id, SignInDt FROM accounts WHERE SessionToken = ?1");
     st.Bind(1, sessionToken);
     if (!st.Step()) return std::nullopt;
     return Session{st.Int(0), ParseTime(st.Text(1))};
@@ -247,14 +306,14 @@ std::optional<Session> Store::SessionOf(const std::string& sessionToken) {
 Outcome Store::Register(int64_t userId, const std::string& nickname) {
     std::lock_guard lock(impl_->mutex);
     return impl_->Transaction([&] {
-        Statement st(impl_->db, "SELECT NickName FROM accounts WHERE Id = ?1");
+        Statement st(impl_->cache, "SELECT NickName FROM accounts WHERE Id = ?1");
         st.Bind(1, userId);
         if (!st.Step()) return Outcome::NoAccount;
         if (!st.Text(0).empty()) return Outcome::AlreadyNamed;
-        Statement taken(impl_->db, "SELECT 1 FROM accounts WHERE NickName = ?1");
+        Statement taken(impl_->cache, "SELECT 1 FROM accounts WHERE NickName = ?1");
         taken.Bind(1, nickname);
         if (taken.Step()) return Outcome::NicknameTaken;
-        Statement update(impl_->db, "UPDATE accounts SET NickName = ?2, UpdateDt = ?3 WHERE Id = ?1");
+        Statement update(impl_->cache, "UPDATE accounts SET NickName = ?2, UpdateDt = ?3 WHERE Id = ?1");
         update.Bind(1, userId).Bind(2, nickname).Bind(3, Now()).Step();
         return Outcome::Ok;
     });
@@ -264,7 +323,7 @@ Outcome Store::CancelDeletion(int64_t userId) {
     std::lock_guard lock(impl_->mutex);
     return impl_->Transaction([&] {
         if (!impl_->Exists(userId)) return Outcome::NoAccount;
-        Statement update(impl_->db, "UPDATE accounts SET DeleteDt = '', UpdateDt = ?2 WHERE Id = ?1");
+        Statement update(impl_->cache, "UPDATE accounts SET DeleteDt = '', UpdateDt = ?2 WHERE Id = ?1");
         update.Bind(1, userId).Bind(2, Now()).Step();
         return Outcome::Ok;
     });
@@ -283,12 +342,12 @@ Outcome Store::ChangeGoods(int64_t userId, Goods kind, int64_t value) {
     return impl_->Transaction([&] {
         if (!impl_->Exists(userId)) return Outcome::NoAccount;
         if (!column) {
-            Statement update(impl_->db, "UPDATE accounts SET IsTutorial = 1, UpdateDt = ?2 WHERE Id = ?1");
+            Statement update(impl_->cache, "UPDATE accounts SET IsTutorial = 1, UpdateDt = ?2 WHERE Id = ?1");
             update.Bind(1, userId).Bind(2, Now()).Step();
             return Outcome::Ok;
         }
         std::string select = std::string("SELECT ") + column + " FROM accounts WHERE Id = ?1";
-        Statement st(impl_->db, select.c_str());
+        Statement st(impl_->cache, select.c_str());
         st.Bind(1, userId);
         st.Step();
         int64_t balance = st.Int(0);
@@ -298,7 +357,7 @@ Outcome Store::ChangeGoods(int64_t userId, Goods kind, int64_t value) {
         if (after < 0) return Outcome::NotEnough;
         if (after > std::numeric_limits<int32_t>::max()) return Outcome::OutOfRange;
         std::string sql = std::string("UPDATE accounts SET ") + column + " = ?2, UpdateDt = ?3 WHERE Id = ?1";
-        Statement update(impl_->db, sql.c_str());
+        Statement update(impl_->cache, sql.c_str());
         update.Bind(1, userId).Bind(2, after).Bind(3, Now()).Step();
         return Outcome::Ok;
     });
@@ -306,7 +365,7 @@ Outcome Store::ChangeGoods(int64_t userId, Goods kind, int64_t value) {
 
 std::vector<OwnedSkin> Store::OwnedSkins(int64_t userId) {
     std::lock_guard lock(impl_->mutex);
-    Statement st(impl_->db, "SELECT Id, SkinId, SkinColor, IsUse FROM owned_skins WHERE UserId = ?1 ORDER BY Id");
+    Statement st(impl_->cache, "SELECT Id, SkinId, SkinColor, IsUse FROM owned_skins WHERE UserId = ?1 ORDER BY Id");
     st.Bind(1, userId);
     std::vector<OwnedSkin> out;
     while (st.Step()) out.push_back(OwnedSkin{st.Int(0), st.Text(1), st.Text(2), st.Int(3) != 0});
@@ -316,14 +375,14 @@ std::vector<OwnedSkin> Store::OwnedSkins(int64_t userId) {
 Outcome Store::AddSkin(int64_t userId, const std::string& skinId, const std::string& skinColor, int64_t rubies) {
     std::lock_guard lock(impl_->mutex);
     return impl_->Transaction([&] {
-        Statement st(impl_->db, "SELECT Rubies FROM accounts WHERE Id = ?1");
+        Statement st(impl_->cache, "SELECT Rubies FROM accounts WHERE Id = ?1");
         st.Bind(1, userId);
         if (!st.Step()) return Outcome::NoAccount;
         if (rubies < 0) return Outcome::OutOfRange;
         if (st.Int(0) < rubies) return Outcome::NotEnough;
-        Statement pay(impl_->db, "UPDATE accounts SET Rubies = Rubies - ?2, UpdateDt = ?3 WHERE Id = ?1");
+        Statement pay(impl_->cache, "UPDATE accounts SET Rubies = Rubies - ?2, UpdateDt = ?3 WHERE Id = ?1");
         pay.Bind(1, userId).Bind(2, rubies).Bind(3, Now()).Step();
-        Statement add(impl_->db, "INSERT INTO owned_skins (UserId, SkinId, SkinColor) VALUES (?1, ?2, ?3)");
+        Statement add(impl_->cache, "INSERT INTO owned_skins (UserId, SkinId, SkinColor) VALUES (?1, ?2, ?3)");
         add.Bind(1, userId).Bind(2, skinId).Bind(3, skinColor).Step();
         return Outcome::Ok;
     });
@@ -333,10 +392,10 @@ Outcome Store::Wear(int64_t userId, const std::vector<int64_t>& ownedIds) {
     std::lock_guard lock(impl_->mutex);
     return impl_->Transaction([&] {
         if (!impl_->Exists(userId)) return Outcome::NoAccount;
-        Statement off(impl_->db, "UPDATE owned_skins SET IsUse = 0 WHERE UserId = ?1");
+        Statement off(impl_->cache, "UPDATE owned_skins SET IsUse = 0 WHERE UserId = ?1");
         off.Bind(1, userId).Step();
         for (int64_t id : ownedIds) {
-            Statement on(impl_->db, "UPDATE owned_skins SET IsUse = 1 WHERE UserId = ?1 AND Id = ?2");
+            Statement on(impl_->cache, "UPDATE owned_skins SET IsUse = 1 WHERE UserId = ?1 AND Id = ?2");
             on.Bind(1, userId).Bind(2, id).Step();
         }
         return Outcome::Ok;
