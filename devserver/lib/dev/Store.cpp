@@ -54,6 +54,7 @@ CREATE TABLE IF NOT EXISTS owned_skins (
     IsUse INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS owned_skins_user ON owned_skins(UserId);
+CREATE INDEX IF NOT EXISTS accounts_session ON accounts(SessionToken);
 )";
 
 constexpr const char* kAccountColumns =
@@ -176,6 +177,9 @@ struct Store::Impl {
     sqlite3* db = nullptr;
     std::string path;
     StatementCache cache{db};  // finalized before the connection closes
+    // Sessions looked up so far: only SignIn changes a token, and it drops
+    // the player's entry, so the file is read once per token.
+    std::unordered_map<std::string, Session> sessions;
 
     ~Impl() {
         cache.Clear();
@@ -231,6 +235,9 @@ Store::Store(const std::string& dataDir) : impl_(std::make_unique<Impl>()) {
     }
     sqlite3_busy_timeout(impl_->db, 2000);
     impl_->Exec("PRAGMA foreign_keys = ON");
+    // A write-ahead log lets a read skip the file locks, the journal checks
+    // and the header read that each read transaction costs otherwise.
+    impl_->Exec("PRAGMA journal_mode = WAL");
     impl_->Exec(kSchema);
 }
 
@@ -253,7 +260,9 @@ int64_t Store::SignIn(int64_t platformId, const std::string& lanIp, const std::s
                          "WHERE PlatformId = ?1 RETURNING Id");
         update.Bind(1, platformId).Bind(2, sessionToken).Bind(3, lanIp).Bind(4, now);
         if (!update.Step()) throw StoreError("store: account vanished during sign-in");
-        return update.Int(0);
+        int64_t id = update.Int(0);
+        std::erase_if(impl_->sessions, [id](const auto& entry) { return entry.second.userId == id; });
+        return id;
     });
 }
 
@@ -297,10 +306,13 @@ std::optional<MurvaleCommon::AccountInfo> Store::Account(int64_t userId) {
 std::optional<Session> Store::SessionOf(const std::string& sessionToken) {
     if (sessionToken.empty()) return std::nullopt;
     std::lock_guard lock(impl_->mutex);
+    if (auto it = impl_->sessions.find(sessionToken); it != impl_->sessions.end()) return it->second;
     Statement st(impl_->cache, "SELECT Id, SignInDt FROM accounts WHERE SessionToken = ?1");
     st.Bind(1, sessionToken);
     if (!st.Step()) return std::nullopt;
-    return Session{st.Int(0), ParseTime(st.Text(1))};
+    Session session{st.Int(0), ParseTime(st.Text(1))};
+    impl_->sessions.emplace(sessionToken, session);
+    return session;
 }
 
 Outcome Store::Register(int64_t userId, const std::string& nickname) {
