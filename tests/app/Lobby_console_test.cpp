@@ -114,11 +114,12 @@ protected:
             if (r.method == method && r.path == path) ++n;
         return n;
     }
-    long SetAccount(const std::string& body) {
+    // A development control of the server.
+    long Dev(const std::string& path, const std::string& body) {
         engine::Engine engine{{.virtualClock = true}};
         std::optional<net::HttpResult> out;
         auto post = [&]() -> engine::Task<void> {
-            out = co_await net::PostRaw(server_->BaseUrl() + ":7005/dev/account", body, "application/json");
+            out = co_await net::PostRaw(server_->BaseUrl() + ":7005" + path, body, "application/json");
         };
         engine::Spawn(post());
         engine.RunUntil([&] { return out.has_value(); }, 10);
@@ -130,7 +131,7 @@ protected:
     std::unique_ptr<devserver::TestServer> server_;
 };
 
-TEST_F(LobbyConsole, NewPlayersSetUpTheirAvatarMeetInTheLobbyAndABannedOneEndsOnTheBanPage) {
+TEST_F(LobbyConsole, NewPlayersSetUpTheirAvatarMeetInTheLobbySeeTheirGrantsAndABannedOneEndsOnTheBanPage) {
     const std::string card = "Multi_Lobby/lobbyPanel/myInfoCard/";
     auto a = Start("A");
     ASSERT_TRUE(a.process);
@@ -151,7 +152,25 @@ TEST_F(LobbyConsole, NewPlayersSetUpTheirAvatarMeetInTheLobbyAndABannedOneEndsOn
     Quit(b);
     Quit(a);
 
-    ASSERT_EQ(SetAccount(R"({"userid":1001,"Status":9})"), 200);
+    // balances, items and a function set from outside show on the card after the next sign-in
+    ASSERT_EQ(Dev("/dev/account", R"({"userid":1001,"Rubies":7,"Tickets":2})"), 200);
+    ASSERT_EQ(Dev("/dev/grant", R"({"userid":1001,"itemid":22,"qty":3})"), 200);
+    ASSERT_EQ(Dev("/dev/grant", R"({"userid":1001,"itemid":14,"days":1})"), 200);
+    auto restarted = Start("A");
+    ASSERT_TRUE(restarted.process);
+    Expect(restarted, "advance 2");
+    Expect(restarted, "wait text SignInManager/welcomeText Alice 20");
+    Multiplayer(restarted);  // the ad pass goes straight to the lobby
+    Expect(restarted, "wait scene Multi_Lobby 20");
+    Expect(restarted, "advance 1");
+    Expect(restarted, "wait text " + card + "rubyText 7 20");
+    EXPECT_EQ(Text(restarted, card + "txt_ReportTicket"), "2");
+    Expect(restarted, "wait text " + card + "txt_megaphone 3 20");
+    EXPECT_EQ(Text(restarted, card + "txt_passExp").substr(0, 1), "~");
+    EXPECT_EQ(Ask(restarted, "find ConFuncDueSlot")["paths"].size(), 1u);
+    Quit(restarted);
+
+    ASSERT_EQ(Dev("/dev/account", R"({"userid":1001,"Status":9})"), 200);
     auto again = Start("A");
     ASSERT_TRUE(again.process);
     Expect(again, "advance 2");

@@ -18,6 +18,7 @@
 #include "3.Multi/0Multi_Lobby/MyInfoCard.h"
 #include "3.Multi/0Multi_Lobby/SoundManager.h"
 #include "3.Multi/Multi_InitSetting/Multi_InitSettingManager.h"
+#include "3.Multi/Multi_Roulette/Multi_Roulette_Manager.h"
 #include "Props/Multi_Option.h"
 #include "engine/DateTime.h"
 #include "engine/Log.h"
@@ -389,6 +390,10 @@ TEST_F(LobbyTest, StaticEventsReachTheLobbyOnlyWhileItLives) {
     const int account = Gets(7004, "/user/" + kUser);
     Multi_Lobby::CALL_USER_INFO.Invoke();
     ASSERT_TRUE(Pump([&] { return Gets(7004, "/user/" + kUser) == account + 1; }));
+    // a draw in the roulette: the account and the owned items again
+    const int items = Gets(7006, "/user/item/" + kUser);
+    Multi_Roulette_Manager::AFTER_ROULETTE.Invoke();
+    ASSERT_TRUE(Pump([&] { return Gets(7004, "/user/" + kUser) == account + 2 && Gets(7006, "/user/item/" + kUser) == items + 1; }));
 
     engine::SceneManager::LoadScene(scenes::Multi_BanPage);
     engine.Tick(0);
@@ -397,7 +402,8 @@ TEST_F(LobbyTest, StaticEventsReachTheLobbyOnlyWhileItLives) {
     EXPECT_FALSE(AdManager::INTERSTITIAL_CLOSED.HasSubscribers());
     Multi_Lobby::CALL_USER_INFO.Invoke();  // nothing left to reach
     PumpAnswers();
-    EXPECT_EQ(Gets(7004, "/user/" + kUser), account + 1);
+    EXPECT_EQ(Gets(7004, "/user/" + kUser), account + 2);
+    EXPECT_FALSE(Multi_Roulette_Manager::AFTER_ROULETTE.HasSubscribers());
 }
 
 TEST_F(LobbyTest, LeavingARoomShowsTheLpChangeAndUnloadsItsLeftoverSideScenes) {

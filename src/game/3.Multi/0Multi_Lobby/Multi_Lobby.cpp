@@ -13,6 +13,7 @@
 #include "3.Multi/0Multi_Lobby/MyInfoCard.h"
 #include "3.Multi/0Multi_Lobby/SoundManager.h"
 #include "3.Multi/0Multi_Lobby/SpriteManager.h"
+#include "3.Multi/Multi_Roulette/Multi_Roulette_Manager.h"
 #include "Props/Multi_Option.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
@@ -64,6 +65,7 @@ engine::Task<void> Multi_Lobby::StartLobby() {
     });
     engine::SceneManager::sceneUnloaded.Subscribe(*this, [this](engine::Scene scene) { SceneUnloaded(scene); });
     AdManager::INTERSTITIAL_CLOSED.Subscribe(*this, [this] { AfterInterstitial(); });
+    Multi_Roulette_Manager::AFTER_ROULETTE.Subscribe(*this, [this] { CallItemAndUserData(); });
     CALL_USER_INFO.Subscribe(*this, [this] { GetUserData(); });
 
     CallUserSkinData();
