@@ -33,7 +33,11 @@ constexpr Vector2 kMirror{-1, 1};
 // The balloon's text, at its bottom middle.
 constexpr Vector2 kBalloonTextPosition{400, 25};
 constexpr Vector2 kBalloonTextSize{760, 110};
-constexpr int kBalloonFontSize = 40;
+constexpr int kBalloonFontSize = 56;
+// Balloons are drawn at this scale of their own units: the holder is that
+// much larger than the seat and scaled down onto it, so its edges are the
+// seat's and the balloon geometry above stays in balloon units.
+constexpr float kBalloonScale = 0.6f;
 
 const char* const kBalloonHolder = "*P";
 
@@ -371,7 +375,9 @@ IngameUserSlot* MakeIngameUserSlot(GameObject* parent, std::string name, const P
                           Murvale::GetSafeText(Murvale::IngameSceneText, 2));
     ready->gameObject().SetActive(false);
 
-    engine::ui::MakeRect(root, kBalloonHolder);
+    const float reach = 0.5f / kBalloonScale;
+    auto* holder = engine::ui::MakeRect(root, kBalloonHolder, Place{{0.5f - reach, 0.5f - reach}, {0.5f + reach, 0.5f + reach}});
+    holder->localScale = {kBalloonScale, kBalloonScale};
 
     group->SetActive(false);  // an empty seat
     root->SetActive(true);
