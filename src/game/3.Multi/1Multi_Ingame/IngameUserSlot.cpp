@@ -303,34 +303,15 @@ void IngameUserSlot::AfterRound() {
 }
 
 void IngameUserSlot::OnEnable() {
-    auto self = SelfRef<IngameUserSlot>();
-    subscriptions_ = {
-        Multi_Ingame::SHOW_OR_HIDE_HINT.Subscribe([self](bool tof, bool interactable) {
-            if (auto* s = self.Get()) s->OpenExplainBallon(tof, interactable);
-        }),
-        Multi_Ingame::SLOT_READY.Subscribe([self](std::int64_t userId, bool ready) {
-            if (auto* s = self.Get()) s->ReadyStateChange(userId, ready);
-        }),
-        Base_GameManager::SLOT_TIER_ONOFF.Subscribe([self](bool tof) {
-            if (auto* s = self.Get()) s->ShowTierOnOff(tof);
-        }),
-        ROUND_START.Subscribe([self] {
-            if (auto* s = self.Get()) s->RoundStart();
-        }),
-        ROUND_END.Subscribe([self] {
-            if (auto* s = self.Get()) s->AfterRound();
-        }),
-    };
-}
-
-void IngameUserSlot::OnDisable() {
-    if (subscriptions_.size() != 5) return;
-    Multi_Ingame::SHOW_OR_HIDE_HINT.Unsubscribe(subscriptions_[0]);
-    Multi_Ingame::SLOT_READY.Unsubscribe(subscriptions_[1]);
-    Base_GameManager::SLOT_TIER_ONOFF.Unsubscribe(subscriptions_[2]);
-    ROUND_START.Unsubscribe(subscriptions_[3]);
-    ROUND_END.Unsubscribe(subscriptions_[4]);
-    subscriptions_.clear();
+    // each ends when the seat is disabled or destroyed
+    constexpr auto until = engine::Until::Disabled;
+    Multi_Ingame::SHOW_OR_HIDE_HINT.Subscribe(
+        *this, [this](bool tof, bool interactable) { OpenExplainBallon(tof, interactable); }, until);
+    Multi_Ingame::SLOT_READY.Subscribe(
+        *this, [this](std::int64_t userId, bool ready) { ReadyStateChange(userId, ready); }, until);
+    Base_GameManager::SLOT_TIER_ONOFF.Subscribe(*this, [this](bool tof) { ShowTierOnOff(tof); }, until);
+    ROUND_START.Subscribe(*this, [this] { RoundStart(); }, until);
+    ROUND_END.Subscribe(*this, [this] { AfterRound(); }, until);
 }
 
 // ---- the widget -------------------------------------------------------------------

@@ -83,7 +83,6 @@ public:
     bool IsEmpty() const { return userID == 0 && nickName.empty(); }
 
     void OnEnable() override;
-    void OnDisable() override;
 
 private:
     engine::Task<void> SkinLoad(std::int64_t userid, std::uint64_t load);
@@ -94,7 +93,6 @@ private:
     // only while its number is still the newest.
     std::uint64_t skinLoad_ = 0;
     std::uint64_t accountLoad_ = 0;
-    std::vector<engine::SubscriptionId> subscriptions_;
 };
 
 // The seat widget: the avatar of Base_UserSlot, the character group
