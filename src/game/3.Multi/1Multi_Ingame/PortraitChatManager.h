@@ -1,0 +1,76 @@
+#pragma once
+// The narrator window above the seats: a narrator (the fixed portrait, or
+// the character of the player who speaks) types one message at a time, holds
+// it and then hands control back through a callback. Every typed message is
+// cancelled by StopWorkAndClose.
+#include <array>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "0.Common/Murvale.h"
+#include "engine/Task.h"
+#include "engine/ui/Builders.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+
+class PortraitChatManager : public engine::Component {
+public:
+    using Action = std::function<void()>;
+    using SkinParts = std::span<const std::shared_ptr<MurvaleCommon::SkinDataElement>>;
+
+    // The wait after each typed character.
+    static constexpr double kTypingStepSeconds = 0.01;
+
+    engine::Ref<engine::GameObject> portrait;     // the narrator's fixed picture
+    engine::Ref<engine::GameObject> skinsParent;  // the speaking player's character, instead of the portrait
+    std::array<engine::Ref<engine::ui::Image>, MurvaleCommon::Murvale::SkinCount> userSkins;
+    std::array<engine::Ref<engine::ui::Image>, 2> hairShadows;
+    engine::Ref<engine::ui::Image> pupil;
+    engine::Ref<engine::ui::Mask> hairMask;
+    engine::Ref<engine::ui::Text> idText;        // the speaker's name
+    engine::Ref<engine::ui::Text> contentsText;  // the typed message
+    engine::Ref<engine::GameObject> portraitChatWindow;
+    // The current cancellation; a new one replaces it after every stop.
+    engine::CancellationSource cts;
+
+    // The portrait speaks: `contents` typed with its markup, held `seconds`,
+    // then the callback (may be empty).
+    void ChatStart(std::string_view nick, std::string_view contents, int seconds, Action resultCallback);
+    // A player speaks: his worn parts drawn as the speaker, his words typed
+    // as he wrote them (no markup).
+    void ShowUserExplain(SkinParts sd, std::string_view nick, std::string_view contents, int sec,
+                         Action resultCallback);
+    // ChatStart after `lateSeconds` (that wait is cancelled by a stop too).
+    void LateChatStart(std::string_view nick, std::string_view contents, int lateSeconds, int seconds,
+                       Action resultCallback);
+    // The liar's last guess, in the current speaker's name: an empty pick
+    // tells the keyword; otherwise GenerateLiarChatMessage.
+    void ShowSelectedWordChat(std::string_view selectedWord, std::string_view jesio, int sec, Action resultCallback);
+    // Keyword and pick, then whether the pick was right.
+    static std::string GenerateLiarChatMessage(std::string_view selectedWord, std::string_view jesio);
+    // Cancels the typing or hold under way (its callback never runs), takes a
+    // new cancellation, turns rich text off, hides the window and the hair mask.
+    void StopWorkAndClose();
+
+private:
+    struct Speech {
+        std::string contents;
+        bool richText = true;
+        double lateSeconds = 0;
+        int holdSeconds = 0;
+        Action callback;
+        std::function<void()> beforeTyping;  // who speaks, set when the typing starts
+    };
+    void Start(Speech speech);
+    engine::Task<void> Narrate(Speech speech, engine::CancellationToken token);
+    engine::Task<void> TypeMessage(std::string contents, bool richText, engine::CancellationToken token);
+    void SpeakAsPortrait(std::string_view nick);
+};
+
+// The narrator window under `parent`: the window with the portrait, the
+// speaker's character, the name and the message, hidden.
+PortraitChatManager* MakePortraitChatManager(engine::GameObject* parent, engine::ui::Name name,
+                                             const engine::ui::Place& place);

@@ -1,0 +1,166 @@
+#include "3.Multi/1Multi_Ingame/PortraitChatManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "0.Common/Murvale.h"
+#include "engine/Engine.h"
+#include "engine/ui/Ui.h"
+
+namespace {
+
+using MurvaleCommon::Murvale;
+
+// The narrator window on a canvas, with the match's narration texts.
+class NarratorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Murvale::ResetTextLists();
+        auto& rows = Murvale::IngameSceneText;
+        for (int i = 0; i < 37; ++i) rows.Add("row" + std::to_string(i));
+        rows.Add("nobody picked; the word was [{0}]");  // 37
+        rows.Add("word [{0}], pick [{1}]");            // 38
+        rows.Add(" right!");                            // 39
+        rows.Add(" wrong!");                            // 40
+        auto* canvas = &engine::ui::MakeCanvas(nullptr, "Canvas")->gameObject();
+        narrator = MakePortraitChatManager(canvas, "portraitChat", engine::ui::Place::Top(300));
+        engine.Tick(0);
+    }
+    void TearDown() override { Murvale::ResetTextLists(); }
+
+    bool WindowShown() const { return narrator->portraitChatWindow->activeSelf(); }
+    const std::string& Typed() const { return narrator->contentsText->text; }
+    // Frames of the typing step until the text stops growing; the visible
+    // text after each one.
+    std::vector<std::string> TypeOut() {
+        std::vector<std::string> seen{narrator->contentsText->PlainText()};
+        for (int i = 0; i < 200; ++i) {
+            engine.Advance(PortraitChatManager::kTypingStepSeconds);
+            const std::string now = narrator->contentsText->PlainText();
+            if (now == seen.back()) break;
+            seen.push_back(now);
+        }
+        return seen;
+    }
+
+    engine::Engine engine{{.virtualClock = true}};
+    PortraitChatManager* narrator = nullptr;
+};
+
+TEST_F(NarratorTest, ThePortraitTypesOneCharacterAStepNeverHalfATagThenHoldsAndCallsBack) {
+    int calls = 0;
+    narrator->ChatStart("머베일", "💙<b>가</b>!", 2, [&] { ++calls; });
+    EXPECT_TRUE(WindowShown());
+    EXPECT_TRUE(narrator->portrait->activeSelf());
+    EXPECT_FALSE(narrator->skinsParent->activeSelf());
+    EXPECT_EQ(narrator->idText->text, "머베일");
+    EXPECT_TRUE(narrator->contentsText->richText);
+    EXPECT_EQ(TypeOut(), (std::vector<std::string>{"💙", "💙가", "💙가!"}));
+    EXPECT_EQ(Typed(), "💙<b>가</b>!");
+    EXPECT_EQ(calls, 0) << "held first";
+    engine.Advance(1.9);
+    EXPECT_EQ(calls, 0);
+    engine.Advance(0.2);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(WindowShown()) << "the caller closes the window";
+
+    narrator->ChatStart("n", "no callback", 0, {});
+    TypeOut();
+    engine.Advance(0.1);
+    EXPECT_EQ(Typed(), "no callback");
+}
+
+TEST_F(NarratorTest, AStopClosesTheWindowAndDropsTheCallbackAndTheNextMessageTypesNormally) {
+    int calls = 0;
+    narrator->ChatStart("n", "a long message", 1, [&] { ++calls; });
+    engine.Advance(3 * PortraitChatManager::kTypingStepSeconds);
+    narrator->StopWorkAndClose();
+    EXPECT_FALSE(WindowShown());
+    EXPECT_FALSE(narrator->contentsText->richText);
+    EXPECT_FALSE(narrator->hairMask->enabled());
+    engine.Advance(5);
+    EXPECT_EQ(calls, 0);
+    EXPECT_LT(Typed().size(), std::string("a long message").size()) << "the typing stopped where it was";
+
+    narrator->ChatStart("n", "next", 1, [&] { calls += 10; });
+    EXPECT_TRUE(WindowShown());
+    TypeOut();
+    EXPECT_EQ(Typed(), "next");
+    engine.Advance(1.1);
+    EXPECT_EQ(calls, 10);
+
+    // a stop during the hold drops the callback as well
+    narrator->ChatStart("n", "x", 2, [&] { calls += 100; });
+    TypeOut();
+    narrator->StopWorkAndClose();
+    engine.Advance(3);
+    EXPECT_EQ(calls, 10);
+}
+
+TEST_F(NarratorTest, APlayersExplanationShowsHisCharacterAndHisWordsAsWritten) {
+    auto part = std::make_shared<MurvaleCommon::SkinDataElement>();
+    part->Type = 1;
+    part->Name = "1";
+    part->SkinColor = "0";
+    std::vector<std::shared_ptr<MurvaleCommon::SkinDataElement>> parts{part};
+    int calls = 0;
+    narrator->ShowUserExplain(parts, "<b>ann</b>", "<size=0>it</size> flies", 1, [&] { ++calls; });
+    EXPECT_FALSE(narrator->portrait->activeSelf());
+    EXPECT_TRUE(narrator->skinsParent->activeSelf());
+    EXPECT_TRUE(narrator->userSkins[0]->enabled());
+    EXPECT_EQ(narrator->idText->PlainText(), "<b>ann</b>");
+    EXPECT_FALSE(narrator->contentsText->richText);
+    TypeOut();
+    EXPECT_EQ(narrator->contentsText->PlainText(), "<size=0>it</size> flies");
+    engine.Advance(1.1);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(NarratorTest, ALateMessageWaitsAndAStopDuringTheWaitMeansItNeverComes) {
+    int calls = 0;
+    narrator->LateChatStart("late", "hello", 3, 1, [&] { ++calls; });
+    engine.Advance(2.9);
+    EXPECT_EQ(Typed(), "");
+    EXPECT_FALSE(WindowShown());
+    engine.Advance(0.2);
+    EXPECT_TRUE(WindowShown());
+    EXPECT_EQ(narrator->idText->text, "late");
+    TypeOut();
+    engine.Advance(1.1);
+    EXPECT_EQ(calls, 1);
+
+    narrator->LateChatStart("late", "never", 3, 1, [&] { ++calls; });
+    engine.Advance(1);
+    narrator->StopWorkAndClose();
+    engine.Advance(5);
+    EXPECT_EQ(Typed(), "hello");
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(NarratorTest, TheLiarsGuessTellsTheWordOrThePickAndWhetherItWasRight) {
+    struct Case {
+        const char* pick;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"", "nobody picked; the word was [apple]"},
+        {"apple", "word [apple], pick [apple] right!"},
+        {"pear", "word [apple], pick [pear] wrong!"},
+    };
+    narrator->ChatStart("머베일", "", 0, {});
+    for (const Case& c : cases) {
+        int calls = 0;
+        narrator->ShowSelectedWordChat(c.pick, "apple", 1, [&] { ++calls; });
+        TypeOut();
+        EXPECT_EQ(Typed(), c.said);
+        EXPECT_EQ(narrator->idText->text, "머베일") << "the speaker stays";
+        engine.Advance(1.1);
+        EXPECT_EQ(calls, 1) << c.said;
+    }
+    EXPECT_EQ(PortraitChatManager::GenerateLiarChatMessage("pear", "apple"), "word [apple], pick [pear] wrong!");
+}
+
+}  // namespace
