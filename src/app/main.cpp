@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "app/AdOverlay.h"
@@ -21,6 +21,7 @@
 #include "app/Scenes.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
+#include "engine/FramePacer.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Random.h"
@@ -31,17 +32,16 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = engine::FramePacer::Clock;
 
 // Lines from a file descriptor without blocking the frame loop.
 class LineReader {
 public:
     explicit LineReader(int fd) : fd_(fd) {}
 
-    // The next complete line; nullopt when none came within timeoutMs (-1:
-    // wait for one), at end of input, or when a signal interrupted the wait.
-    std::optional<std::string> ReadLine(int timeoutMs) {
-        auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    // The next complete line; nullopt when none came before the deadline
+    // (none: wait for one), at end of input, or when a signal interrupted the wait.
+    std::optional<std::string> ReadLine(std::optional<Clock::time_point> deadline) {
         while (true) {
             if (auto nl = buffer_.find('\n'); nl != std::string::npos) {
                 std::string line = buffer_.substr(0, nl);
@@ -52,13 +52,17 @@ public:
                 if (buffer_.empty()) return std::nullopt;
                 return std::exchange(buffer_, {});  // a last line without a newline
             }
-            int wait = -1;
-            if (timeoutMs >= 0) {
-                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-                wait = left < 0 ? 0 : static_cast<int>(left);
+            // to the nanosecond: a wait rounded to whole milliseconds would
+            // spin through the last one
+            timespec wait{};
+            if (deadline) {
+                auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(*deadline - Clock::now()).count();
+                if (left < 0) left = 0;
+                wait.tv_sec = static_cast<time_t>(left / 1'000'000'000);
+                wait.tv_nsec = static_cast<long>(left % 1'000'000'000);
             }
             pollfd p{fd_, POLLIN, 0};
-            int ready = ::poll(&p, 1, wait);
+            int ready = ::ppoll(&p, 1, deadline ? &wait : nullptr, nullptr);
             if (ready < 0) {
                 if (errno == EINTR) return std::nullopt;
                 eof_ = true;
@@ -155,16 +159,13 @@ int main(int argc, char** argv) {
         // a window without the console ends when it is closed, whatever standard input
         // is (a launcher's /dev/null ends at once); elsewhere end of input is a quit
         const bool readsInput = config.console || backend.mode() != engine::window::BackendMode::Window;
-        auto nextFrame = Clock::now();
+        engine::FramePacer pacer;
         while (!engine::Application::IsQuitRequested()) {
-            int timeoutMs = -1;
-            if (!commandsOnly) {
-                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(nextFrame - Clock::now()).count();
-                timeoutMs = left < 0 ? 0 : static_cast<int>(left);
-            }
+            std::optional<Clock::time_point> due;
+            if (!commandsOnly) due = pacer.due();
             if (!readsInput) {
-                if (timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
-            } else if (auto line = input.ReadLine(timeoutMs)) {
+                pacer.SleepUntilDue();
+            } else if (auto line = input.ReadLine(due)) {
                 if (config.console) {
                     if (!WriteAnswer(console.Execute(*line))) break;
                     if (console.quitRequested()) break;
@@ -172,11 +173,9 @@ int main(int argc, char** argv) {
             } else if (input.eof()) {
                 break;  // end of input is a quit
             }
-            if (!commandsOnly && Clock::now() >= nextFrame) {
+            if (!commandsOnly && pacer.IsDue()) {
                 engine.Tick(config.virtualClock ? engine.fixedDelta() : -1.0);
-                int fps = engine::Application::targetFrameRate > 0 ? engine::Application::targetFrameRate : 60;
-                nextFrame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-                if (nextFrame < Clock::now()) nextFrame = Clock::now();
+                pacer.FrameDone();
             }
         }
     }

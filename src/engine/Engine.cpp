@@ -1,9 +1,11 @@
 #include "engine/Engine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "engine/Application.h"
+#include "engine/FramePacer.h"
 #include "engine/Log.h"
 #include "engine/MainThread.h"
 #include "engine/Object.h"
@@ -82,24 +84,37 @@ void Engine::Advance(double seconds) {
 
 bool Engine::RunUntil(const std::function<bool()>& predicate, double timeoutSeconds) {
     auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeoutSeconds));
+    if (options_.virtualClock) {
+        // pumps for I/O; virtual time stays
+        while (true) {
+            if (predicate()) return true;
+            if (Clock::now() >= deadline) return false;
+            Tick(0.0);
+            if (predicate()) return true;
+            // the next frame as soon as other threads hand work over
+            WaitForPostedWork(0.001);
+        }
+    }
+    // the real clock ticks at the frame rate, and once more at the deadline,
+    // so the frames cover the whole time
+    FramePacer pacer;
     while (true) {
         if (predicate()) return true;
-        if (Clock::now() >= deadline) return false;
-        Tick(options_.virtualClock ? 0.0 : -1.0);
+        Tick(-1.0);
         if (predicate()) return true;
-        // the next frame as soon as other threads hand work over
-        WaitForPostedWork(0.001);
+        if (Clock::now() >= deadline) return false;
+        pacer.FrameDone();
+        std::this_thread::sleep_until(std::min(pacer.due(), deadline));
     }
 }
 
 void Engine::Run() {
     impl_->last = Clock::now();
+    FramePacer pacer;
     while (!Application::IsQuitRequested()) {
-        auto start = Clock::now();
+        pacer.SleepUntilDue();
         Tick(options_.virtualClock ? options_.fixedDelta : -1.0);
-        int fps = Application::targetFrameRate > 0 ? Application::targetFrameRate : 60;
-        auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-        std::this_thread::sleep_until(start + frame);
+        pacer.FrameDone();
     }
 }
 
