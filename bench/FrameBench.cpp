@@ -7,6 +7,7 @@
 #include <string>
 
 #include "0.Common/AdManager.h"
+#include "0.Common/Murvale.h"
 #include "0.Common/PopupManager.h"
 #include "0.Common/WebDispatcher.h"
 #include "1.Menu/SignInManager.h"
@@ -29,6 +30,10 @@ struct SignInScene {
     Engine engine{{.virtualClock = true}};
 
     SignInScene() {
+        using MurvaleCommon::Murvale;
+        Murvale::ResetTextLists();
+        for (int i = 0; i < 16; ++i) Murvale::SignInSceneText.Add("S" + std::to_string(i));
+        for (int i = 0; i < 9; ++i) Murvale::commonErrorText.Add("E" + std::to_string(i));
         PlayerPrefs::UseMemory();
         PlayerPrefs::SetInt(SignInManager::kAutoSigninKey, 0);
         auto platform = std::make_unique<sdk::ScriptedPlatform>();

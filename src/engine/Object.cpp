@@ -14,6 +14,9 @@ struct World {
     int building = 0;
     std::uint64_t nextOrder = 1;
     std::vector<std::weak_ptr<Component>> components;  // creation order
+    // creation order too: not started yet, and not known to do nothing in Update
+    std::vector<std::weak_ptr<Component>> toStart;
+    std::vector<std::weak_ptr<Component>> toUpdate;
     std::vector<Ref<GameObject>> doomedObjects;
     std::vector<Ref<Component>> doomedComponents;
     std::size_t compactAt = 256;
@@ -22,6 +25,11 @@ struct World {
 World& W() {
     static World world;
     return world;
+}
+
+std::uint64_t NextStructureVersion() {
+    static std::uint64_t last = 0;
+    return ++last;
 }
 
 template <class F>
@@ -94,6 +102,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
+    if (gameObject_) gameObject_->StructureChanged();
     if (!gameObject_ || destroyed_ || ObjectWorld::Building() || !awoken_) return;
     if (!gameObject_->activeInHierarchy()) return;
     if (value && !enabledCalled_) {
@@ -142,7 +151,15 @@ bool IsMarkedForDestruction(const Component& component) {
 
 // ---- GameObject --------------------------------------------------------------
 
-GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+GameObject::GameObject(std::string name)
+    : name_(std::move(name)), structureVersion_(NextStructureVersion()), subtreeVersion_(structureVersion_) {}
+
+void GameObject::StructureChanged() {
+    const std::uint64_t v = NextStructureVersion();
+    structureVersion_ = subtreeVersion_ = v;
+    if (parent_) parent_->structureVersion_ = v;
+    for (auto* a = parent_; a; a = a->parent_) a->subtreeVersion_ = v;
+}
 
 GameObject::~GameObject() = default;
 
@@ -152,6 +169,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
     o->parent_ = parent;
     o->scene_ = parent->scene_;
     parent->children_.push_back(o);
+    parent->StructureChanged();
     return o.get();
 }
 
@@ -165,12 +183,14 @@ GameObject* GameObject::CreateIn(SceneData& scene, std::string name) {
 void GameObject::Destroy(GameObject* object) {
     if (!object || object->destroyed_) return;
     object->destroyed_ = true;
+    object->StructureChanged();
     W().doomedObjects.push_back(object->SelfRef());
 }
 
 void GameObject::Destroy(Component* component) {
     if (!component || component->destroyed_) return;
     component->destroyed_ = true;
+    if (component->gameObject_) component->gameObject_->StructureChanged();
     W().doomedComponents.push_back(component->SelfRef<Component>());
 }
 
@@ -199,6 +219,7 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool was = activeInHierarchy();
     activeSelf_ = active;
+    StructureChanged();
     ApplyActivity(*this, was);
 }
 
@@ -219,6 +240,7 @@ void GameObject::SetParent(GameObject* newParent, int siblingIndex) {
     if (it == siblings.end()) return;
     auto self = *it;
     siblings.erase(it);
+    StructureChanged();  // the old parent
     SceneData* scene = newParent ? newParent->scene_ : scene_;
     parent_ = newParent;
     auto& target = newParent ? newParent->children_ : scene->roots;
@@ -226,6 +248,7 @@ void GameObject::SetParent(GameObject* newParent, int siblingIndex) {
         target.push_back(self);
     else
         target.insert(target.begin() + siblingIndex, self);
+    StructureChanged();  // the new parent
     if (scene != scene_) SetSceneRecursive(scene);
     ApplyActivity(*this, was);
 }
@@ -245,6 +268,7 @@ void GameObject::SetSiblingIndex(int index) {
     siblings.erase(siblings.begin() + current);
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + index, self);
+    StructureChanged();
 }
 
 void GameObject::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(SiblingsOf(*this).size())); }
@@ -292,6 +316,9 @@ void GameObject::Attach(std::shared_ptr<Component> component) {
     component->order_ = w.nextOrder++;
     components_.push_back(component);
     w.components.push_back(component);
+    w.toStart.push_back(component);
+    w.toUpdate.push_back(component);
+    StructureChanged();
     if (ObjectWorld::Building() || !activeInHierarchy()) return;
     Component& c = *component;
     c.awoken_ = true;
@@ -360,18 +387,37 @@ void ObjectWorld::Deactivate(GameObject& root) {
 
 void ObjectWorld::RunStartsAndUpdates() {
     auto& w = W();
-    auto snapshot = w.components;
-    for (auto& weak : snapshot) {
-        auto c = weak.lock();
+    // components added meanwhile wait for the next frame; the lists only grow
+    // while the calls run, so indexes stay valid
+    const std::size_t starting = w.toStart.size(), updating = w.toUpdate.size();
+    bool started = false;
+    for (std::size_t i = 0; i < starting; ++i) {
+        auto c = w.toStart[i].lock();
         if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
-        c->started_ = true;
+        c->started_ = started = true;
         SafeCall("Start", *c, [&] { c->Start(); });
     }
-    for (auto& weak : snapshot) {
-        auto c = weak.lock();
-        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+    std::size_t idle = 0;
+    for (std::size_t i = 0; i < updating; ++i) {
+        auto c = w.toUpdate[i].lock();
+        if (!c || c->noUpdate_) {
+            ++idle;
+            continue;
+        }
+        if (!c->started_ || !c->isActiveAndEnabled()) continue;
         SafeCall("Update", *c, [&] { c->Update(); });
+        if (c->noUpdate_) ++idle;
     }
+    if (started)
+        std::erase_if(w.toStart, [](auto& weak) {
+            auto c = weak.lock();
+            return !c || c->started_;
+        });
+    if (idle > 0)
+        std::erase_if(w.toUpdate, [](auto& weak) {
+            auto c = weak.lock();
+            return !c || c->noUpdate_;
+        });
     if (w.components.size() > w.compactAt) {
         std::erase_if(w.components, [](auto& weak) { return weak.expired(); });
         w.compactAt = std::max<std::size_t>(256, w.components.size() * 2);
@@ -406,6 +452,7 @@ void ObjectWorld::DestroyNow(std::shared_ptr<GameObject> object) {
     if (object->parent_ || object->scene_) {
         auto& siblings = SiblingsOf(*object);
         std::erase_if(siblings, [&](auto& s) { return s.get() == object.get(); });
+        object->StructureChanged();
     }
 }
 
@@ -425,8 +472,9 @@ void ObjectWorld::RunDeferredDestruction() {
             c->CallOnDestroy();
             c->routines_.EndLifetime();
             c->EndLifetime();
-            auto& list = c->gameObject_->components_;
-            std::erase_if(list, [&](auto& p) { return p.get() == c; });
+            GameObject* owner = c->gameObject_;
+            std::erase_if(owner->components_, [&](auto& p) { return p.get() == c; });  // c may be gone now
+            owner->StructureChanged();
         }
         auto objects = std::move(w.doomedObjects);
         w.doomedObjects.clear();
@@ -445,6 +493,8 @@ void ObjectWorld::Clear() {
     w.doomedObjects.clear();
     w.doomedComponents.clear();
     w.components.clear();
+    w.toStart.clear();
+    w.toUpdate.clear();
     w.building = 0;
 }
 

@@ -6,6 +6,7 @@
 // OnDisable whenever they become (in)active, Start before their first Update,
 // Update every frame, OnDestroy when destroyed. Destruction is deferred to the
 // end of the frame; Ref<T> tells whether the thing is still there.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,7 +58,8 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // A component that does not override it is not called again.
+    virtual void Update() { noUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -103,6 +105,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool destroyed_ = false;      // Destroy was called
+    bool noUpdate_ = false;       // its Update does nothing
     std::uint64_t order_ = 0;     // creation order, for Update
     Lifetime routines_;
 };
@@ -195,6 +198,16 @@ public:
     }
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
+    // Moves whenever this object's components (added, destroyed, switched on
+    // or off) or its children (added, removed, reordered, switched on or off,
+    // their components) change; caches built from them compare it. Never 0.
+    std::uint64_t structureVersion() const { return structureVersion_; }
+    // Moves whenever the structure of this object or of anything under it changes.
+    std::uint64_t subtreeVersion() const { return subtreeVersion_; }
+    // Moves the structure version of this object and of its parent, and the
+    // subtree versions up to the root.
+    void StructureChanged();
+
     // Visits this object and its descendants depth-first in sibling order;
     // the visitor returns false to stop.
     void VisitSubtree(bool includeInactive, const std::function<bool(const GameObject&)>& visit) const;
@@ -215,6 +228,8 @@ private:
     std::shared_ptr<char> alive_ = std::make_shared<char>(0);
     bool activeSelf_ = true;
     bool destroyed_ = false;
+    std::uint64_t structureVersion_;
+    std::uint64_t subtreeVersion_;
 };
 
 // True once Destroy was called on the component or on an object above it

@@ -1,7 +1,25 @@
 #pragma once
 // Shared between the UI sources only.
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "engine/Sprite.h"
 #include "engine/ui/Geometry.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace engine::ui {
+class RectTransform;
+class LayoutGroup;
+class LayoutElement;
+class ContentSizeFitter;
+class Text;
+class Image;
+class Canvas;
+}  // namespace engine::ui
 
 namespace engine::ui::detail {
 
@@ -11,5 +29,12 @@ void EnsureFrameHooks();
 
 // A sprite's size in layout units: pixels at 100 pixels per unit.
 Vector2 NativeSize(const Sprite& sprite);
+
+// Moves whenever the text measurer is replaced (cached text sizes are stale).
+std::uint64_t MeasurerGeneration();
+
+// The change counter of the trees: moves whenever a layout pass found or made
+// a change, or something asked for a redraw.
+std::uint64_t& TreeChanges();
 
 }  // namespace engine::ui::detail

@@ -1,9 +1,11 @@
 #include "engine/ui/Layout.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 
+#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Internal.h"
@@ -19,8 +21,8 @@ enum class Prop { Min, Preferred, Flexible };
 
 template <class T>
 T* EnabledOn(const GameObject& o) {
-    for (auto* c : o.GetComponents<T>())
-        if (c->enabled()) return c;
+    for (auto& c : o.components())
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed() && c->enabled()) return t;
     return nullptr;
 }
 
@@ -34,29 +36,46 @@ float ElementValue(const LayoutElement& e, Axis axis, Prop p) {
     return -1;
 }
 
-float ContentValue(const GameObject& o, Axis axis, Prop p) {
+float ContentValue(const LayoutGroup* g, const Text* t, const Image* i, Axis axis, Prop p) {
     float best = -1;
-    if (auto* g = EnabledOn<LayoutGroup>(o)) {
+    if (g) {
         best = std::max(best, p == Prop::Min         ? g->minSize(axis)
                               : p == Prop::Preferred ? g->preferredSize(axis)
                                                      : g->flexibleSize(axis));
     }
     if (p == Prop::Preferred) {
-        if (auto* t = EnabledOn<Text>(o))
-            best = std::max(best, axis == Axis::Horizontal ? t->preferredWidth() : t->preferredHeight());
-        if (auto* i = EnabledOn<Image>(o); i && i->hasSprite())
-            best = std::max(best, detail::NativeSize(*i->sprite)[static_cast<int>(axis)]);
+        if (t) best = std::max(best, axis == Axis::Horizontal ? t->preferredWidth() : t->preferredHeight());
+        if (i && i->hasSprite()) best = std::max(best, detail::NativeSize(*i->sprite)[static_cast<int>(axis)]);
     }
     return best;
 }
 
+// The layout's own record of the rectangle's components, when it is current.
+const detail::LayoutNode* CurrentNode(const RectTransform& rect) {
+    const auto& n = detail::NodeOf(const_cast<RectTransform&>(rect));
+    return n.structure == rect.gameObject().structureVersion() ? &n : nullptr;
+}
+
 float Property(const RectTransform& rect, Axis axis, Prop p) {
-    const GameObject& o = rect.gameObject();
-    if (auto* e = EnabledOn<LayoutElement>(o)) {
-        float v = ElementValue(*e, axis, p);
-        if (v >= 0) return v;
+    const LayoutElement* e;
+    float content;
+    if (auto* n = CurrentNode(rect)) {
+        e = n->element;
+        if (e) {
+            float v = ElementValue(*e, axis, p);
+            if (v >= 0) return v;
+        }
+        content = ContentValue(n->group, n->text, n->image, axis, p);
+    } else {
+        const GameObject& o = rect.gameObject();
+        e = EnabledOn<LayoutElement>(o);
+        if (e) {
+            float v = ElementValue(*e, axis, p);
+            if (v >= 0) return v;
+        }
+        content = ContentValue(EnabledOn<LayoutGroup>(o), EnabledOn<Text>(o), EnabledOn<Image>(o), axis, p);
     }
-    return std::max(0.0f, ContentValue(o, axis, p));
+    return std::max(0.0f, content);
 }
 
 }  // namespace
@@ -71,6 +90,20 @@ float GetFlexibleSize(const RectTransform& rect, Axis axis) { return Property(re
 
 std::vector<RectTransform*> LayoutGroup::rectChildren() const {
     std::vector<RectTransform*> out;
+    // the layout's record of the children, when it is current, spares the lookups
+    if (auto* self = rectTransform(); self && CurrentNode(*self)) {
+        for (auto* r : detail::NodeOf(*self).children) {
+            if (r->gameObject().parent() != &gameObject()) continue;  // under an object without a rectangle
+            const LayoutElement* e = nullptr;
+            if (auto* n = CurrentNode(*r))
+                e = n->element;
+            else
+                e = EnabledOn<LayoutElement>(r->gameObject());
+            if (e && e->ignoreLayout) continue;
+            out.push_back(r);
+        }
+        return out;
+    }
     for (auto& child : gameObject().children()) {
         if (child->IsDestroyed() || !child->activeSelf()) continue;
         auto* r = RectOf(child.get());
@@ -291,48 +324,322 @@ void GridLayoutGroup::SetLayout(Axis axis) {
 }
 
 // ---- rebuilding ---------------------------------------------------------------
+//
+// A pass first scans the trees: every active rectangle's inputs (its fields,
+// its size, its layout components and children) are compared with what it
+// was last laid out from, and what differs is marked. Then each marked
+// rectangle is laid out from its layout root (the topmost ancestor reached
+// through parents with a layout group): sizes bottom-up, then placement
+// top-down, per axis, visiting only marked paths and children whose size
+// changed on the way. An idle tree costs one scan.
+
+namespace detail {
+std::uint64_t& TreeChanges() {
+    static std::uint64_t changes = 1;
+    return changes;
+}
+}  // namespace detail
 
 namespace {
 
-bool Live(const GameObject& o) { return !o.IsDestroyed() && o.activeSelf(); }
+using detail::LayoutNode;
 
-void CalculateInputs(GameObject& o, Axis axis) {
-    for (auto& child : o.children())
-        if (Live(*child)) CalculateInputs(*child, axis);
-    if (auto* g = EnabledOn<LayoutGroup>(o)) g->CalculateLayoutInput(axis);
+using Inputs = decltype(LayoutNode::componentInputs);
+constexpr std::size_t kInputs = std::tuple_size_v<Inputs>;
+
+float F(bool b) { return b ? 1.0f : 0.0f; }
+template <class E>
+float FE(E e) {
+    return static_cast<float>(static_cast<int>(e));
 }
 
-void SetLayouts(GameObject& o, Axis axis) {
-    if (auto* f = EnabledOn<ContentSizeFitter>(o)) {
-        auto mode = axis == Axis::Horizontal ? f->horizontalFit : f->verticalFit;
-        if (auto* r = RectOf(&o); r && mode != ContentSizeFitter::FitMode::Unconstrained)
-            r->SetSizeWithCurrentAnchors(
-                axis, mode == ContentSizeFitter::FitMode::MinSize ? GetMinSize(*r, axis) : GetPreferredSize(*r, axis));
+// The layout components' inputs, packed for comparison.
+Inputs ComponentInputs(const LayoutNode& n) {
+    Inputs in{};
+    std::size_t i = 0;
+    auto put = [&](float v) {
+        if (i < kInputs) in[i++] = v;
+    };
+    if (auto* g = n.group) {
+        put(static_cast<float>(g->padding.left));
+        put(static_cast<float>(g->padding.right));
+        put(static_cast<float>(g->padding.top));
+        put(static_cast<float>(g->padding.bottom));
+        put(FE(g->childAlignment));
+        if (auto* hv = dynamic_cast<const HorizontalOrVerticalLayoutGroup*>(g)) {
+            put(hv->spacing);
+            put(F(hv->childControlWidth));
+            put(F(hv->childControlHeight));
+            put(F(hv->childForceExpandWidth));
+            put(F(hv->childForceExpandHeight));
+        } else if (auto* grid = dynamic_cast<const GridLayoutGroup*>(g)) {
+            put(grid->cellSize.x);
+            put(grid->cellSize.y);
+            put(grid->spacing.x);
+            put(grid->spacing.y);
+            put(FE(grid->constraint));
+            put(static_cast<float>(grid->constraintCount));
+        }
     }
-    if (auto* g = EnabledOn<LayoutGroup>(o)) g->SetLayout(axis);
-    for (auto& child : o.children())
-        if (Live(*child)) SetLayouts(*child, axis);
+    i = 11;
+    if (auto* e = n.element) {
+        put(F(e->ignoreLayout));
+        put(e->minWidth);
+        put(e->minHeight);
+        put(e->preferredWidth);
+        put(e->preferredHeight);
+        put(e->flexibleWidth);
+        put(e->flexibleHeight);
+    }
+    i = 18;
+    if (auto* f = n.fitter) {
+        put(FE(f->horizontalFit));
+        put(FE(f->verticalFit));
+    }
+    i = 20;
+    if (auto* t = n.text) {
+        put(static_cast<float>(t->fontSize));
+        put(FE(t->fontStyle));
+        put(F(t->richText));
+        put(F(t->wrap));
+        put(t->lineSpacing);
+        put(F(t->bestFit));
+        put(static_cast<float>(t->bestFitMinSize));
+        put(static_cast<float>(t->bestFitMaxSize));
+        put(static_cast<float>(detail::MeasurerGeneration()));
+    }
+    i = 30;
+    if (auto* img = n.image; img && img->hasSprite()) {
+        put(1);
+        Vector2 native = detail::NativeSize(*img->sprite);
+        put(native.x);
+        put(native.y);
+    }
+    return in;
 }
 
-void Rebuild(GameObject& root) {
-    if (root.IsDestroyed() || !root.activeInHierarchy()) return;
+void CollectChildren(LayoutNode& n, const GameObject& o) {
+    for (auto& child : o.children()) {
+        if (child->IsDestroyed() || !child->activeSelf()) continue;
+        if (auto* r = RectOf(child.get())) {
+            n.children.push_back(r);
+        } else {
+            n.between.emplace_back(child.get(), child->structureVersion());
+            CollectChildren(n, *child);
+        }
+    }
+}
+
+// Refreshes the lists when the object's structure changed; true when it did.
+bool Refresh(LayoutNode& n, const RectTransform& rt) {
+    const GameObject& o = rt.gameObject();
+    bool same = n.structure == o.structureVersion();
+    for (std::size_t i = 0; same && i < n.between.size(); ++i)
+        same = n.between[i].first->structureVersion() == n.between[i].second;
+    if (same) return false;
+    n.structure = o.structureVersion();
+    n.group = EnabledOn<LayoutGroup>(o);
+    n.element = EnabledOn<LayoutElement>(o);
+    n.fitter = EnabledOn<ContentSizeFitter>(o);
+    n.text = EnabledOn<Text>(o);
+    n.image = EnabledOn<Image>(o);
+    auto* canvas = o.GetComponent<Canvas>();
+    n.rootCanvas = canvas && canvas->isRootCanvas() ? canvas : nullptr;
+    n.children.clear();
+    n.between.clear();
+    CollectChildren(n, o);
+    return true;
+}
+
+Vector2 CanvasSize(const Canvas& canvas) {
+    const float s = canvas.scaleFactor();
+    if (s == 0) return {0, 0};
+    return {static_cast<float>(Screen::width) / s, static_cast<float>(Screen::height) / s};
+}
+
+Vector2 SizeIn(const RectTransform& rt, const LayoutNode& n, Vector2 parentSize) {
+    if (n.rootCanvas) return CanvasSize(*n.rootCanvas);
+    return parentSize * (rt.anchorMax - rt.anchorMin) + rt.sizeDelta;
+}
+
+bool RectChanged(const LayoutNode& n, const RectTransform& rt) {
+    return n.anchorMin != rt.anchorMin || n.anchorMax != rt.anchorMax || n.pivot != rt.pivot ||
+           n.anchoredPosition != rt.anchoredPosition || n.sizeDelta != rt.sizeDelta || n.localScale != rt.localScale;
+}
+
+bool InputsChanged(const LayoutNode& n, const Inputs& now) {
+    if (!n.laidOut || now != n.componentInputs) return true;
+    return n.text && n.text->text != n.textInput;
+}
+
+// Whether a layout group or size fitter lies in the subtree: a subtree
+// without one, under a parent without a group, has nothing to lay out.
+bool Relevant(RectTransform& rt) {
+    LayoutNode& n = detail::NodeOf(rt);
+    const std::uint64_t version = rt.gameObject().subtreeVersion();
+    if (n.relevanceVersion == version) return n.relevant;
+    if (Refresh(n, rt)) n.dirty = true;
+    bool relevant = n.group || n.fitter;
+    for (auto* child : n.children) relevant = Relevant(*child) || relevant;
+    n.relevant = relevant;
+    n.relevanceVersion = version;
+    return relevant;
+}
+
+// The children a pass looks at: all of a layout group's, else those with
+// something to lay out below.
+bool Considered(const LayoutNode& n, RectTransform& child) { return n.group || Relevant(child); }
+
+// Marks what changed under `rt`; true when anything under it (or itself) is
+// marked. A structure-only scan passes over subtrees whose structure stayed
+// as it was at their last scan.
+bool Scan(RectTransform& rt, RectTransform* parent, Vector2 parentSize, bool structureOnly) {
+    LayoutNode& n = detail::NodeOf(rt);
+    const std::uint64_t subtree = rt.gameObject().subtreeVersion();
+    if (structureOnly && n.scannedSubtree == subtree && n.parent == parent) return false;
+    n.scannedSubtree = subtree;
+    n.parent = parent;
+    if (Refresh(n, rt)) n.dirty = true;
+    const Vector2 size = SizeIn(rt, n, parentSize);
+    if (!n.dirty && (size != n.size || RectChanged(n, rt) || InputsChanged(n, ComponentInputs(n)))) n.dirty = true;
+    bool below = false;
+    for (auto* child : n.children)
+        if (Considered(n, *child)) below = Scan(*child, &rt, size, structureOnly) || below;
+    n.below = below;
+    return n.dirty || below;
+}
+
+void RememberPlace(LayoutNode& n, const RectTransform& rt) {
+    n.anchorMin = rt.anchorMin;
+    n.anchorMax = rt.anchorMax;
+    n.pivot = rt.pivot;
+    n.anchoredPosition = rt.anchoredPosition;
+    n.sizeDelta = rt.sizeDelta;
+    n.localScale = rt.localScale;
+}
+
+void Remember(LayoutNode& n, const RectTransform& rt, Vector2 size) {
+    n.anchorMin = rt.anchorMin;
+    n.anchorMax = rt.anchorMax;
+    n.pivot = rt.pivot;
+    n.anchoredPosition = rt.anchoredPosition;
+    n.sizeDelta = rt.sizeDelta;
+    n.localScale = rt.localScale;
+    n.size = size;
+    n.componentInputs = ComponentInputs(n);
+    n.laidOut = true;
+    if (n.text) {
+        if (n.textInput != n.text->text) n.textInput = n.text->text;
+    } else {
+        n.textInput.clear();
+    }
+    n.dirty = n.below = false;
+}
+
+bool Visit(const LayoutNode& n) { return n.dirty || n.below; }
+
+void CalculateInputs(RectTransform& rt, Axis axis) {
+    LayoutNode& n = detail::NodeOf(rt);
+    for (auto* child : n.children)
+        if (Considered(n, *child) && Visit(detail::NodeOf(*child))) CalculateInputs(*child, axis);
+    if (n.group) n.group->CalculateLayoutInput(axis);
+}
+
+// Places the subtree along one axis; `last` is the final pass, which
+// remembers the inputs. True when anything under it got marked.
+bool SetLayouts(RectTransform& rt, Axis axis, Vector2 parentSize, bool last) {
+    LayoutNode& n = detail::NodeOf(rt);
+    const int a = static_cast<int>(axis);
+    if (auto* f = n.fitter; f && !n.rootCanvas) {
+        auto mode = axis == Axis::Horizontal ? f->horizontalFit : f->verticalFit;
+        if (mode != ContentSizeFitter::FitMode::Unconstrained) {
+            float want = mode == ContentSizeFitter::FitMode::MinSize ? GetMinSize(rt, axis) : GetPreferredSize(rt, axis);
+            rt.sizeDelta[a] = want - parentSize[a] * (rt.anchorMax[a] - rt.anchorMin[a]);
+        }
+    }
+    const Vector2 size = SizeIn(rt, n, parentSize);
+    if (n.group) n.group->SetLayout(axis);
+    bool marked = false;
+    for (auto* child : n.children) {
+        if (!Considered(n, *child)) continue;
+        LayoutNode& c = detail::NodeOf(*child);
+        if (SizeIn(*child, c, size) != c.size) c.dirty = true;
+        if (!Visit(c)) {
+            // placed by this group, its size as it was: nothing under it moves
+            if (last && n.group) RememberPlace(c, *child);
+            continue;
+        }
+        marked = SetLayouts(*child, axis, size, last) || marked;
+    }
+    if (last) {
+        Remember(n, rt, size);
+        return false;
+    }
+    n.below = marked;
+    return n.dirty || marked;
+}
+
+Vector2 ParentSize(const RectTransform& rt) {
+    if (auto* p = rt.parentRect()) return p->rect().size();
+    return {static_cast<float>(Screen::width), static_cast<float>(Screen::height)};
+}
+
+void Rebuild(RectTransform& root) {
+    const Vector2 parentSize = ParentSize(root);
     for (Axis axis : {Axis::Horizontal, Axis::Vertical}) {
         CalculateInputs(root, axis);
-        SetLayouts(root, axis);
+        SetLayouts(root, axis, parentSize, axis == Axis::Vertical);
     }
+}
+
+// The topmost rectangle reached through parents with a layout group (not
+// above `stop`): its layout depends on `rt`.
+RectTransform* LayoutRootOf(RectTransform* rt, const RectTransform* stop) {
+    for (RectTransform* r = rt;;) {
+        if (r == stop) return r;
+        RectTransform* p = detail::NodeOf(*r).parent;
+        if (!p || !detail::NodeOf(*p).group) return r;
+        r = p;
+    }
+}
+
+void CollectMarked(RectTransform& rt, std::vector<RectTransform*>& out) {
+    LayoutNode& n = detail::NodeOf(rt);
+    if (n.dirty) {
+        out.push_back(&rt);
+        return;  // its layout root covers what lies under it
+    }
+    if (!n.below) return;
+    for (auto* child : n.children)
+        if (Considered(n, *child)) CollectMarked(*child, out);
+}
+
+// Lays out what changed under `top`; with `asRoot` nothing above it is laid
+// out. True when anything was.
+bool LayOut(RectTransform& top, bool asRoot, bool structureOnly) {
+    if (top.gameObject().IsDestroyed() || !top.gameObject().activeInHierarchy()) return false;
+    if (!Scan(top, top.parentRect(), ParentSize(top), structureOnly)) return false;
+    std::vector<RectTransform*> marked;
+    CollectMarked(top, marked);
+    for (auto* rt : marked)
+        if (detail::NodeOf(*rt).dirty) Rebuild(*LayoutRootOf(rt, asRoot ? &top : nullptr));
+    ++detail::TreeChanges();
+    return true;
+}
+
+void LayOutAll(bool structureOnly) {
+    for (auto* canvas : Canvas::RootCanvasesInDrawOrder())
+        if (auto* rt = canvas->rectTransform()) LayOut(*rt, false, structureOnly);
+    ScrollRect::ClampAll();
 }
 
 }  // namespace
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rect) {
-    if (rect) Rebuild(rect->gameObject());
+    if (rect) LayOut(*rect, true, false);
 }
 
-void LayoutRebuilder::RebuildAll() {
-    for (auto* canvas : Canvas::RootCanvasesInDrawOrder()) Rebuild(canvas->gameObject());
-    for (auto* scroll : FindObjectsOfType<ScrollRect>())
-        if (!scroll->gameObject().IsDestroyed()) scroll->Clamp();
-}
+void LayoutRebuilder::RebuildAll() { LayOutAll(false); }
 
 // ---- list rows ------------------------------------------------------------------
 
@@ -377,9 +684,10 @@ Hooks g_hooks;
 void EnsureFrameHooks() {
     if (g_hooks.on) return;
     g_hooks.on = true;
-    // before Update, so controllers starting this frame read laid-out sizes;
-    // after the routines again, for drawing and the next input
-    g_hooks.before = Engine::beforeUpdate.Subscribe([] { LayoutRebuilder::RebuildAll(); });
+    // before Update what was added, moved or switched on or off, so
+    // controllers starting this frame read laid-out sizes; after the
+    // routines everything that changed, for drawing and the next input
+    g_hooks.before = Engine::beforeUpdate.Subscribe([] { LayOutAll(true); });
     g_hooks.late = Engine::lateUpdate.Subscribe([] { LayoutRebuilder::RebuildAll(); });
     g_hooks.shutdown = Engine::shutdown.Subscribe([] {
         Engine::beforeUpdate.Unsubscribe(g_hooks.before);

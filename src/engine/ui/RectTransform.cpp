@@ -2,20 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/Application.h"
+#include "engine/Scene.h"
 #include "engine/ui/Internal.h"
 
 namespace engine::ui {
 namespace {
 
 Vector2 ScreenSize() { return {static_cast<float>(Screen::width), static_cast<float>(Screen::height)}; }
-
-// A root canvas's own rectangle is driven by the screen.
-const Canvas* RootCanvasOn(const GameObject& o) {
-    auto* c = o.GetComponent<Canvas>();
-    return c && c->isRootCanvas() ? c : nullptr;
-}
 
 float SafeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
 
@@ -30,7 +26,13 @@ Affine Affine::Then(const Affine& inner) const {
 }
 
 RectTransform* RectOf(const GameObject* object) {
-    return object ? object->GetComponent<RectTransform>() : nullptr;
+    if (!object) return nullptr;
+    // the rectangle is nearly always the first component: no cast through the others
+    const auto& components = object->components();
+    if (!components.empty() && typeid(*components.front()) == typeid(RectTransform) &&
+        !components.front()->IsDestroyed())
+        return static_cast<RectTransform*>(components.front().get());
+    return object->GetComponent<RectTransform>();
 }
 
 RectTransform* EnsureRect(GameObject* object) {
@@ -39,15 +41,43 @@ RectTransform* EnsureRect(GameObject* object) {
     return object->AddComponent<RectTransform>();
 }
 
+RectTransform::RectTransform() = default;
+RectTransform::~RectTransform() = default;
+
+void RectTransform::Lookup() const {
+    const GameObject& o = gameObject();
+    const GameObject* p = o.parent();
+    const std::uint64_t parentVersion = p ? p->structureVersion() : 0;
+    if (lookupVersion_ == o.structureVersion() && lookupParentVersion_ == parentVersion) return;
+    ownCanvas_ = o.GetComponent<Canvas>();
+    parentRect_ = nullptr;
+    const GameObject* holder = nullptr;
+    for (auto* a = p; a && !parentRect_; a = a->parent()) {
+        parentRect_ = a->GetComponent<RectTransform>();
+        holder = a;
+    }
+    // through objects without a rectangle the answer is not kept
+    const bool keep = !p || holder == p;
+    lookupVersion_ = keep ? o.structureVersion() : 0;
+    lookupParentVersion_ = parentVersion;
+}
+
+// A root canvas's own rectangle is driven by the screen.
+const Canvas* RectTransform::RootCanvas() const {
+    Lookup();
+    if (!ownCanvas_) return nullptr;
+    if (!gameObject().parent()) return ownCanvas_;
+    return ownCanvas_->isRootCanvas() ? ownCanvas_ : nullptr;
+}
+
 RectTransform* RectTransform::parentRect() const {
-    for (auto* o = gameObject().parent(); o; o = o->parent())
-        if (auto* r = o->GetComponent<RectTransform>()) return r;
-    return nullptr;
+    Lookup();
+    return parentRect_;
 }
 
 Rect RectTransform::rect() const {
     Vector2 size;
-    if (auto* canvas = RootCanvasOn(gameObject())) {
+    if (auto* canvas = RootCanvas()) {
         float s = canvas->scaleFactor();
         size = {SafeDiv(ScreenSize().x, s), SafeDiv(ScreenSize().y, s)};
     } else {
@@ -59,7 +89,7 @@ Rect RectTransform::rect() const {
 }
 
 Vector2 RectTransform::localPosition() const {
-    if (RootCanvasOn(gameObject())) return pivot * rect().size();
+    if (RootCanvas()) return pivot * rect().size();
     auto* parent = parentRect();
     Rect pr = parent ? parent->rect() : Rect{0, 0, ScreenSize().x, ScreenSize().y};
     Vector2 ref = pr.min() + pr.size() * (anchorMin + (anchorMax - anchorMin) * pivot);
@@ -96,7 +126,7 @@ void RectTransform::Stretch(float left, float bottom, float right, float top) {
 }
 
 Affine RectTransform::worldTransform() const {
-    if (auto* canvas = RootCanvasOn(gameObject())) {
+    if (auto* canvas = RootCanvas()) {
         float s = canvas->scaleFactor();
         return {{s, s}, localPosition() * s};
     }
@@ -128,6 +158,17 @@ float Canvas::scaleFactor() const {
     return std::exp2(logW + (logH - logW) * match);
 }
 
+namespace {
+// Every canvas there is, in creation order; drawing and layout filter it.
+std::vector<Canvas*>& AllCanvases() {
+    static auto* all = new std::vector<Canvas*>;  // outlives every canvas, static ones too
+    return *all;
+}
+}  // namespace
+
+Canvas::Canvas() { AllCanvases().push_back(this); }
+Canvas::~Canvas() { std::erase(AllCanvases(), this); }
+
 bool Canvas::isRootCanvas() const {
     for (auto* o = gameObject().parent(); o; o = o->parent())
         if (o->GetComponent<Canvas>()) return false;
@@ -138,8 +179,11 @@ void Canvas::Awake() { detail::EnsureFrameHooks(); }
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
     std::vector<Canvas*> roots;
-    for (auto* c : FindObjectsOfType<Canvas>())
-        if (!c->gameObject().IsDestroyed() && c->isRootCanvas()) roots.push_back(c);
+    for (auto* c : AllCanvases()) {
+        const GameObject& o = c->gameObject();
+        if (o.IsDestroyed() || !c->isActiveAndEnabled() || !o.scene() || !o.scene()->loaded) continue;
+        if (c->isRootCanvas()) roots.push_back(c);
+    }
     std::stable_sort(roots.begin(), roots.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return roots;

@@ -6,6 +6,10 @@
 // size delta adds to its size, the anchored position moves the pivot away
 // from the anchors' reference point. Sibling order is the GameObject's;
 // later siblings are drawn on top. World rectangles are in screen pixels.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Object.h"
@@ -14,6 +18,53 @@
 namespace engine::ui {
 
 class Canvas;
+class RectTransform;
+class LayoutGroup;
+class LayoutElement;
+class ContentSizeFitter;
+class Text;
+class Image;
+
+namespace detail {
+
+// What a rectangle was last laid out from (the layout's own bookkeeping).
+// The frame's layout pass compares it with the rectangle, its layout
+// components and its children as they are now, and lays out again only what
+// differs and what that affects.
+struct LayoutNode {
+    // the object's structure version the lists below were made for
+    std::uint64_t structure = 0;
+    // its layout components (the first enabled one of each)
+    LayoutGroup* group = nullptr;
+    LayoutElement* element = nullptr;
+    ContentSizeFitter* fitter = nullptr;
+    Text* text = nullptr;
+    Image* image = nullptr;
+    Canvas* rootCanvas = nullptr;  // the object is a root canvas
+    // the nearest active rectangles below (through objects without one), and
+    // those objects, whose structure is watched too
+    std::vector<RectTransform*> children;
+    std::vector<std::pair<GameObject*, std::uint64_t>> between;
+    RectTransform* parent = nullptr;  // as last scanned
+    // a layout group or size fitter lies in the subtree (for its subtree version)
+    std::uint64_t relevanceVersion = 0;
+    bool relevant = false;
+
+    // the inputs as last laid out
+    Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta, localScale;
+    Vector2 size{-1, -1};
+    std::array<float, 40> componentInputs{};
+    bool laidOut = false;
+    std::uint64_t scannedSubtree = 0;  // the subtree version at the last scan
+    std::string textInput;
+
+    bool dirty = true;   // lays out again
+    bool below = false;  // something under it does
+};
+
+LayoutNode& NodeOf(RectTransform& rect);
+
+}  // namespace detail
 
 // A weak handle to a component, empty for null.
 template <class T>
@@ -32,6 +83,8 @@ struct Affine {
 
 class RectTransform : public Component {
 public:
+    RectTransform();
+    ~RectTransform() override;
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
@@ -72,7 +125,21 @@ public:
 
     // The canvas this rectangle belongs to (its own or the nearest above).
     Canvas* canvas() const;
+
+private:
+    friend detail::LayoutNode& detail::NodeOf(RectTransform& rect);
+    // The parent rectangle and the own canvas, found again when the structure
+    // of this object or its parent changes.
+    void Lookup() const;
+    const Canvas* RootCanvas() const;
+    mutable std::uint64_t lookupVersion_ = 0;
+    mutable std::uint64_t lookupParentVersion_ = 0;
+    mutable RectTransform* parentRect_ = nullptr;
+    mutable Canvas* ownCanvas_ = nullptr;
+    detail::LayoutNode node_;
 };
+
+inline detail::LayoutNode& detail::NodeOf(RectTransform& rect) { return rect.node_; }
 
 // The RectTransform of an object, added when it has none.
 RectTransform* EnsureRect(GameObject* object);
@@ -96,6 +163,8 @@ public:
     bool isRootCanvas() const;
     RectTransform* rectTransform() const { return RectOf(&gameObject()); }
 
+    Canvas();
+    ~Canvas() override;
     void Awake() override;
 
     // Every root canvas on an active object, in drawing order (last on top).

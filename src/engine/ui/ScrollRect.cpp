@@ -3,10 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/ui/Layout.h"
 
 namespace engine::ui {
+
+namespace {
+std::vector<ScrollRect*>& AllScrollRects() {
+    static auto* all = new std::vector<ScrollRect*>;  // outlives every scroll rect
+    return *all;
+}
+}  // namespace
+
+ScrollRect::ScrollRect() { AllScrollRects().push_back(this); }
+ScrollRect::~ScrollRect() { std::erase(AllScrollRects(), this); }
+
+void ScrollRect::ClampAll() {
+    for (auto* scroll : AllScrollRects()) {
+        const GameObject& o = scroll->gameObject();
+        if (!o.IsDestroyed() && scroll->isActiveAndEnabled() && o.scene() && o.scene()->loaded) scroll->Clamp();
+    }
+}
 
 RectTransform* ScrollRect::viewRect() const {
     if (auto* v = viewport.Get()) return v;

@@ -21,6 +21,8 @@ class ScrollRect : public Component,
                    public EndDragHandler,
                    public ScrollHandler {
 public:
+    ScrollRect();
+    ~ScrollRect() override;
     Ref<RectTransform> content;
     Ref<RectTransform> viewport;  // empty: the scroll rect's own rectangle
     bool horizontal = false;
@@ -42,6 +44,8 @@ public:
     RectTransform* rectTransform() const { return RectOf(&gameObject()); }
     // Pulls the content back inside the scroll range.
     void Clamp();
+    // Clamps every active scroll rect (after each layout pass).
+    static void ClampAll();
     RectTransform* viewRect() const;
     // Gliding speed in screen pixels a second.
     Vector2 velocity() const { return velocity_; }

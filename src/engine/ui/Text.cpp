@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "engine/Text.h"
+#include "engine/ui/Internal.h"
 
 namespace engine::ui {
 
@@ -282,6 +283,8 @@ std::shared_ptr<const TextMeasurer>& MeasurerSlot() {
     return slot;
 }
 
+std::uint64_t g_measurerGeneration = 1;
+
 }  // namespace
 
 float ApproximateTextMeasurer::Advance(char32_t c, float fontSize, bool, bool) const {
@@ -293,7 +296,10 @@ float ApproximateTextMeasurer::LineHeight(float fontSize) const { return fontSiz
 
 void SetTextMeasurer(std::shared_ptr<const TextMeasurer> measurer) {
     MeasurerSlot() = measurer ? std::move(measurer) : std::make_shared<ApproximateTextMeasurer>();
+    ++g_measurerGeneration;
 }
+
+std::uint64_t detail::MeasurerGeneration() { return g_measurerGeneration; }
 
 const TextMeasurer& CurrentTextMeasurer() { return *MeasurerSlot(); }
 
@@ -429,35 +435,117 @@ std::vector<TextRun> RunsAt(const Text& t, int size) {
 
 }  // namespace
 
+// What a label's lines were made from, and the lines.
+struct detail::TextCache {
+    // the key
+    std::string text;
+    bool richText = true;
+    int fontSize = 0;
+    FontStyle fontStyle = FontStyle::Normal;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    float lineSpacing = 1;
+    bool wrap = true;
+    bool bestFit = false;
+    int bestFitMinSize = 0, bestFitMaxSize = 0;
+    Color color;
+    std::uint64_t measurer = 0;
+
+    std::optional<float> preferredWidth;
+    std::optional<std::pair<float, float>> preferredHeight;  // (width, height)
+    std::optional<std::pair<Vector2, int>> bestFitSize;      // (area, size)
+    std::optional<std::pair<Vector2, TextLayout>> layout;    // (area, lines)
+
+    bool Matches(const Text& t) const {
+        return measurer == g_measurerGeneration && fontSize == t.fontSize && fontStyle == t.fontStyle &&
+               alignment == t.alignment && richText == t.richText && lineSpacing == t.lineSpacing && wrap == t.wrap &&
+               bestFit == t.bestFit && bestFitMinSize == t.bestFitMinSize && bestFitMaxSize == t.bestFitMaxSize &&
+               color == t.color && text == t.text;
+    }
+    void Take(const Text& t) {
+        text = t.text;
+        richText = t.richText;
+        fontSize = t.fontSize;
+        fontStyle = t.fontStyle;
+        alignment = t.alignment;
+        lineSpacing = t.lineSpacing;
+        wrap = t.wrap;
+        bestFit = t.bestFit;
+        bestFitMinSize = t.bestFitMinSize;
+        bestFitMaxSize = t.bestFitMaxSize;
+        color = t.color;
+        measurer = g_measurerGeneration;
+        preferredWidth.reset();
+        preferredHeight.reset();
+        bestFitSize.reset();
+        layout.reset();
+    }
+};
+
+Text::Text() : cache_(std::make_unique<detail::TextCache>()) {}
+Text::~Text() = default;
+
+namespace {
+
+detail::TextCache& Fresh(const Text& t, detail::TextCache& cache) {
+    if (!cache.Matches(t)) cache.Take(t);
+    return cache;
+}
+
+Vector2 AreaOf(const Text& t) {
+    auto* r = t.rectTransform();
+    return r ? r->rect().size() : Vector2{-1, -1};
+}
+
+}  // namespace
+
 std::vector<TextRun> Text::Runs() const { return RunsAt(*this, ResolvedFontSize()); }
 
 int Text::ResolvedFontSize() const {
     if (!bestFit) return fontSize;
     auto* r = rectTransform();
     if (!r) return fontSize;
-    Rect area = r->rect();
+    auto& cache = Fresh(*this, *cache_);
+    const Vector2 area = r->rect().size();
+    if (cache.bestFitSize && cache.bestFitSize->first == area) return cache.bestFitSize->second;
     int lo = std::min(bestFitMinSize, bestFitMaxSize);
+    int found = lo;
     for (int size = bestFitMaxSize; size > lo; --size) {
-        auto layout = LayoutRuns(RunsAt(*this, size), wrap ? area.width : 0, HorizontalOf(alignment), lineSpacing);
-        if (layout.width <= area.width + 0.001f && layout.height <= area.height + 0.001f) return size;
+        auto layout = LayoutRuns(RunsAt(*this, size), wrap ? area.x : 0, HorizontalOf(alignment), lineSpacing);
+        if (layout.width <= area.x + 0.001f && layout.height <= area.y + 0.001f) {
+            found = size;
+            break;
+        }
     }
-    return lo;
+    cache.bestFitSize.emplace(area, found);
+    return found;
 }
 
 TextLayout Text::Layout() const {
-    auto* r = rectTransform();
-    float width = r && wrap ? r->rect().width : 0;
-    return LayoutRuns(Runs(), width, HorizontalOf(alignment), lineSpacing);
+    auto& cache = Fresh(*this, *cache_);
+    const Vector2 area = AreaOf(*this);
+    if (!cache.layout || cache.layout->first != area) {
+        auto* r = rectTransform();
+        float width = r && wrap ? area.x : 0;
+        cache.layout.emplace(area, LayoutRuns(Runs(), width, HorizontalOf(alignment), lineSpacing));
+    }
+    return cache.layout->second;
 }
 
 float Text::preferredWidth() const {
-    return LayoutRuns(RunsAt(*this, fontSize), 0, HorizontalOf(alignment), lineSpacing).width;
+    auto& cache = Fresh(*this, *cache_);
+    if (!cache.preferredWidth)
+        cache.preferredWidth = LayoutRuns(RunsAt(*this, fontSize), 0, HorizontalOf(alignment), lineSpacing).width;
+    return *cache.preferredWidth;
 }
 
 float Text::preferredHeight() const {
     auto* r = rectTransform();
     float width = r && wrap ? r->rect().width : 0;
-    return LayoutRuns(RunsAt(*this, fontSize), width, HorizontalOf(alignment), lineSpacing).height;
+    auto& cache = Fresh(*this, *cache_);
+    if (!cache.preferredHeight || cache.preferredHeight->first != width)
+        cache.preferredHeight.emplace(
+            width, LayoutRuns(RunsAt(*this, fontSize), width, HorizontalOf(alignment), lineSpacing).height);
+    return cache.preferredHeight->second;
 }
 
 void SetPlayerText(Text* label, std::string text) {

@@ -18,6 +18,10 @@
 
 namespace engine::ui {
 
+namespace detail {
+struct TextCache;
+}
+
 enum class TextAnchor {
     UpperLeft, UpperCenter, UpperRight,
     MiddleLeft, MiddleCenter, MiddleRight,
@@ -103,6 +107,9 @@ TextLayout LayoutRuns(const std::vector<TextRun>& runs, float maxWidth, Horizont
 
 class Text : public Graphic {
 public:
+    Text();
+    ~Text() override;
+
     std::string text;
     int fontSize = 14;
     FontStyle fontStyle = FontStyle::Normal;
@@ -132,6 +139,11 @@ public:
     // wrapped at the current width.
     float preferredWidth() const;
     float preferredHeight() const;
+
+private:
+    // Line breaking and best fit, kept until the text, its style, the
+    // rectangle's size or the measurer change.
+    std::unique_ptr<detail::TextCache> cache_;
 };
 
 // Shows text a player typed: rich text off, so tags stay visible.
