@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "WindowFixture.h"
 
@@ -302,4 +303,52 @@ TEST(WindowLifetimeTest, EngineShutdownStopsTheBackend) {
     EXPECT_FALSE(backend.running());
     EXPECT_EQ(window::Backend::Instance(), nullptr);
     EXPECT_FALSE(Engine::lateUpdate.HasSubscribers() && Engine::beforeUpdate.HasSubscribers());
+}
+
+// A graphic the drawing does not know may change at any time.
+struct Sparkle : Graphic {};
+
+TEST_F(WindowInputTest, AFrameIsDrawnOnlyWhenWhatItShowsChanged) {
+    engine.Tick(0.016);
+    auto shown = backend.framesShown();
+    for (int i = 0; i < 5; ++i) engine.Tick(0.016);
+    EXPECT_EQ(backend.framesShown(), shown) << "an unchanged screen is not drawn again";
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    Text* label = top->gameObject().GetComponentInChildren<Text>();
+    const Step steps[] = {
+        {"a label's text", [&] { label->text = "바뀜"; }},
+        {"a colour", [&] { bottom->targetGraphic->color = Color{1, 0, 0, 1}; }},
+        {"a moved rectangle", [&] { bottom->GetComponent<RectTransform>()->anchoredPosition.x += 10; }},
+        {"the pointer over a button (its tint)", [&] { Push(Mouse(SDL_MOUSEMOTION, 250, 150)); }},
+        {"a canvas group's alpha", [&] { root->AddComponent<CanvasGroup>()->alpha = 0.5f; }},
+        {"an object switched off", [&] { bottom->gameObject().SetActive(false); }},
+        {"the window uncovered", [&] {
+             SDL_Event e{};
+             e.type = SDL_WINDOWEVENT;
+             e.window.event = SDL_WINDOWEVENT_EXPOSED;
+             Push(e);
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        engine.Tick(0.016);
+        EXPECT_EQ(backend.framesShown(), shown + 1);
+        engine.Tick(0.016);
+        EXPECT_EQ(backend.framesShown(), shown + 1) << "and then not again";
+        shown = backend.framesShown();
+    }
+
+    auto* sparkle = MakeRect(root, "Sparkle", Px(0, 0, 10, 10))->gameObject().AddComponent<Sparkle>();
+    for (int i = 0; i < 3; ++i) engine.Tick(0.016);
+    EXPECT_EQ(backend.framesShown(), shown + 3) << "drawn every frame while it shows";
+    sparkle->gameObject().SetActive(false);
+    engine.Tick(0.016);
+    shown = backend.framesShown();
+    engine.Tick(0.016);
+    EXPECT_EQ(backend.framesShown(), shown);
 }

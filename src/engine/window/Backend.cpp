@@ -44,6 +44,9 @@ struct Backend::Impl {
     MixerAudioBackend* audio = nullptr;  // owned by Audio while current
     bool textInput = false;
     bool focusLost = false;
+    // the window needs drawing whatever the tree says (first frame, shown again, resized)
+    bool redraw = true;
+    std::uint64_t shown = 0;
     SDL_Rect textRect{0, 0, 0, 0};
     float pointerScaleX = 1, pointerScaleY = 1;  // window points -> pixels
     SubscriptionId before = 0, late = 0, shutdown = 0;
@@ -67,6 +70,9 @@ struct Backend::Impl {
             case SDL_QUIT: input.Close(); break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    redraw = true;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focusLost = true;
                 // the first focus of a new window is no regaining
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && focusLost) {
@@ -209,7 +215,9 @@ bool Backend::StartWindow(int width, int height, bool withAudio) {
     d.window = SDL_CreateWindow("Murvale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_RESIZABLE);
     if (d.window) {
-        d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED);
+        // presents wait for the display's refresh where the driver offers it
+        d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!d.renderer) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED);
         if (!d.renderer) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!d.renderer) {
@@ -220,6 +228,7 @@ bool Backend::StartWindow(int width, int height, bool withAudio) {
     SDL_StopTextInput();
     d.textInput = false;
     d.focusLost = false;
+    d.redraw = true;
     d.mode = BackendMode::Window;
     if (withAudio)
         if (auto audio = MixerAudioBackend::Open()) {
@@ -307,9 +316,15 @@ void Backend::Present() {
     // nobody sees an offscreen frame until it is captured, which draws it
     if (d.mode != BackendMode::Window) return;
     d.UpdateScreenSize();
+    // a frame that would look as the last one is neither drawn nor presented
+    if (!d.redraw && !d.ui->Changed()) return;
+    d.redraw = false;
     d.ui->DrawFrame();
     if (d.window) SDL_RenderPresent(d.renderer);
+    ++d.shown;
 }
+
+std::uint64_t Backend::framesShown() const { return impl_->shown; }
 
 RenderTarget Backend::Capture() { return impl_->DrawAndRead(); }
 

@@ -7,6 +7,7 @@
 // Present after layout; Stop (or engine shutdown) unhooks it. While it
 // runs, Screen::width and Screen::height are the picture's size and the UI
 // lays text out with the real font's metrics.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,9 +44,12 @@ public:
     // Window input since the last call (nothing offscreen). Closing the
     // window quits the application.
     void PumpEvents();
-    // Draws the frame and shows it in the window (offscreen frames are
-    // drawn when captured).
+    // Draws the frame and shows it in the window when it would look
+    // different from the one shown, or the window asks for it (offscreen
+    // frames are drawn when captured); otherwise nothing is drawn.
     void Present();
+    // Frames Present drew into the window so far.
+    std::uint64_t framesShown() const;
     // Draws the current frame and writes it as a PNG (folders made as
     // needed); false, with a log line, when stopped or the file cannot be
     // written.

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -135,6 +137,38 @@ Clip Intersect(const Clip& clip, const Box& b) {
 
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
 
+// FNV-1a over the values the drawing reads.
+struct Signature {
+    std::uint64_t h = 1469598103934665603ull;
+    void Bytes(const void* data, std::size_t n) {
+        auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    }
+    // whole words, for pictures
+    void Words(const std::uint32_t* data, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ data[i]) * 1099511628211ull;
+    }
+    template <class T>
+        requires std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_pointer_v<T>
+    void Add(T v) {
+        Bytes(&v, sizeof v);
+    }
+    void Add(Vector2 v) {
+        Add(v.x);
+        Add(v.y);
+    }
+    void Add(const Color& c) {
+        Add(c.r);
+        Add(c.g);
+        Add(c.b);
+        Add(c.a);
+    }
+    void Add(const std::string& s) {
+        Add(s.size());
+        Bytes(s.data(), s.size());
+    }
+};
+
 }  // namespace
 
 struct UiRenderer::Impl {
@@ -168,6 +202,8 @@ struct UiRenderer::Impl {
     // per frame
     std::unordered_map<const Graphic*, Color> tints;
     std::unordered_set<const Text*> carets;
+    // the signature of the last frame drawn (none yet: 0)
+    std::uint64_t drawn = 0;
 
     Impl(SDL_Renderer* r, std::shared_ptr<FontLibrary> f) : renderer(r), fonts(f), measurer(f) {}
 
@@ -337,6 +373,116 @@ struct UiRenderer::Impl {
             if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
             return true;
         });
+    }
+
+    // ---- what a frame would show ------------------------------------------------
+
+    // Mirrors DrawObject: what it reads, it hashes. False when a graphic of
+    // a kind it does not know is shown (it may change at any time).
+    bool Sign(const GameObject& object, Signature& sig) {
+        sig.Add(&object);
+        if (!object.activeSelf() || object.IsDestroyed()) return sig.Add(0), true;
+        if (auto* rt = RectOf(&object)) {
+            sig.Add(rt->anchorMin);
+            sig.Add(rt->anchorMax);
+            sig.Add(rt->pivot);
+            sig.Add(rt->anchoredPosition);
+            sig.Add(rt->sizeDelta);
+            sig.Add(rt->localScale);
+        }
+        bool known = true;
+        for (auto& c : object.components()) {
+            const Component* comp = c.get();
+            if (comp->IsDestroyed()) continue;
+            sig.Add(comp);
+            sig.Add(comp->enabled());
+            if (auto* g = dynamic_cast<const CanvasGroup*>(comp)) {
+                sig.Add(g->alpha);
+                sig.Add(g->ignoreParentGroups);
+            } else if (auto* m = dynamic_cast<const Mask*>(comp)) {
+                sig.Add(m->showMaskGraphic);
+            } else if (auto* canvas = dynamic_cast<const Canvas*>(comp)) {
+                sig.Add(canvas->sortingOrder);
+                sig.Add(canvas->scaleFactor());
+            } else if (auto* graphic = dynamic_cast<const Graphic*>(comp)) {
+                known = SignGraphic(*graphic, sig) && known;
+            }
+        }
+        for (auto& child : object.children()) known = Sign(*child, sig) && known;
+        return known;
+    }
+
+    bool SignGraphic(const Graphic& g, Signature& sig) {
+        sig.Add(g.color);
+        sig.Add(g.material);
+        if (auto it = tints.find(&g); it != tints.end()) sig.Add(it->second);
+        const std::type_info& kind = typeid(g);
+        if (kind == typeid(Image)) {
+            const auto& img = static_cast<const Image&>(g);
+            if (const auto* sp = img.sprite.get()) {
+                sig.Add(sp);
+                sig.Add(sp->texturePath);
+                sig.Add(sp->x);
+                sig.Add(sp->y);
+                sig.Add(sp->width);
+                sig.Add(sp->height);
+            }
+            sig.Add(img.type);
+            sig.Add(img.fillMethod);
+            sig.Add(img.fillOrigin);
+            sig.Add(img.fillAmount);
+            sig.Add(img.preserveAspect);
+            sig.Add(img.cornerRadius);
+            return true;
+        }
+        if (kind == typeid(Text)) {
+            const auto& t = static_cast<const Text&>(g);
+            sig.Add(t.text);
+            sig.Add(t.fontSize);
+            sig.Add(t.fontStyle);
+            sig.Add(t.alignment);
+            sig.Add(t.richText);
+            sig.Add(t.wrap);
+            sig.Add(t.keepEndInView);
+            sig.Add(t.lineSpacing);
+            sig.Add(t.bestFit);
+            sig.Add(t.bestFitMinSize);
+            sig.Add(t.bestFitMaxSize);
+            sig.Add(carets.contains(&t));
+            return true;
+        }
+        if (kind == typeid(RawImage)) {
+            const auto& raw = static_cast<const RawImage&>(g);
+            if (const auto* rt = raw.texture.get()) {
+                sig.Add(rt);
+                sig.Add(rt->width);
+                sig.Add(rt->height);
+                sig.Add(rt->drawCount);
+                sig.Words(rt->pixels.data(), rt->pixels.size());  // whoever draws into it may change any pixel
+            }
+            return true;
+        }
+        if (kind == typeid(Stroke)) {
+            const auto& stroke = static_cast<const Stroke&>(g);
+            sig.Add(stroke.width);
+            sig.Add(stroke.points.size());
+            for (auto p : stroke.points) sig.Add(p);
+            return true;
+        }
+        return false;
+    }
+
+    // The signature of the frame as it would be drawn now; 0 when it cannot tell.
+    std::uint64_t FrameSignature() {
+        Signature sig;
+        sig.Add(Screen::width);
+        sig.Add(Screen::height);
+        sig.Add(CurrentTheme().background);
+        sig.Add(fonts->usable());
+        bool known = true;
+        for (auto* canvas : Canvas::RootCanvasesInDrawOrder()) known = Sign(canvas->gameObject(), sig) && known;
+        if (!known) return 0;
+        return sig.h == 0 ? 1 : sig.h;
     }
 
     // ---- the tree --------------------------------------------------------------
@@ -643,12 +789,21 @@ UiRenderer::UiRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> font
 
 UiRenderer::~UiRenderer() = default;
 
+bool UiRenderer::Changed() {
+    auto& d = *impl_;
+    LayoutRebuilder::RebuildAll();
+    d.CollectFrameState();
+    const std::uint64_t now = d.FrameSignature();
+    return now == 0 || now != d.drawn;
+}
+
 void UiRenderer::DrawFrame() {
     auto& d = *impl_;
     ++d.frame;
     // the UI's own late pass may not have run yet this frame
     LayoutRebuilder::RebuildAll();
     d.CollectFrameState();
+    d.drawn = d.FrameSignature();
 
     d.currentClip = {};
     SDL_RenderSetClipRect(d.renderer, nullptr);
