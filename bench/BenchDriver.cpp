@@ -203,11 +203,12 @@ int Exchange(int fd, const std::string& request, std::string& body) {
 }
 
 // Requests a second over `connections` kept-alive connections for `seconds`.
-double RequestsPerSecond(const std::string& host, int port, const std::string& path, int connections, double seconds,
-                         int& failures) {
+double RequestsPerSecond(const std::string& host, int port, const std::string& path, const std::string& token,
+                         int connections, double seconds, int& failures) {
     std::atomic<long> done{0}, failed{0};
     std::atomic<bool> stop{false};
-    const std::string request = "GET " + path + " HTTP/1.1\r\nHost: " + host + "\r\n\r\n";
+    const std::string request =
+        "GET " + path + " HTTP/1.1\r\nHost: " + host + "\r\nAuthorization: Bearer " + token + "\r\n\r\n";
     std::vector<std::thread> threads;
     for (int i = 0; i < connections; ++i)
         threads.emplace_back([&] {
@@ -412,6 +413,7 @@ int Run(const Options& o) {
             return 1;
         }
         const std::string id = answer["id"].is_string() ? answer["id"].get<std::string>() : answer["id"].dump();
+        const std::string session = answer.value("token", std::string());
         struct Read {
             const char* what;
             int port;
@@ -419,7 +421,7 @@ int Run(const Options& o) {
         };
         for (const Read& r : {Read{"account", 7004, "/user/" + id}, Read{"skin", 7006, "/user/skin/" + id}}) {
             int failures = 0;
-            const double rps = RequestsPerSecond(host, r.port, r.path, 8, std::min(o.seconds, 5.0), failures);
+            const double rps = RequestsPerSecond(host, r.port, r.path, session, 8, std::min(o.seconds, 5.0), failures);
             rows.push_back({std::string("development server, ") + r.what + " read, 8 connections (requests/s)",
                             Fixed(rps, 0) + (failures ? " (" + std::to_string(failures) + " failed)" : ""),
                             ">= 20000", Verdict(rps >= 20000)});

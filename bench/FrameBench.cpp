@@ -9,6 +9,7 @@
 #include "0.Common/AdManager.h"
 #include "0.Common/Murvale.h"
 #include "0.Common/PopupManager.h"
+#include "0.Common/SceneNames.h"
 #include "0.Common/WebDispatcher.h"
 #include "1.Menu/SignInManager.h"
 #include "engine/Application.h"
@@ -45,10 +46,10 @@ struct SignInScene {
             PopupManager::Create(&scene);
             AdManager::Create(nullptr, "go_ad", true);
         });
-        SceneManager::Register(SignInManager::kSceneName, SignInManager::BuildScene);
+        SceneManager::Register(scenes::SignIn, SignInManager::BuildScene);
         SceneManager::LoadScene("Init");
         engine.Advance(0.1);
-        SceneManager::LoadScene(SignInManager::kSceneName);
+        SceneManager::LoadScene(scenes::SignIn);
         engine.Advance(1);  // settled: nothing moves any more
     }
     ~SignInScene() {
