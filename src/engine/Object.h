@@ -58,7 +58,9 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    // A component that does not override it is not called again.
+    // A component that does not override it is not called again, so the
+    // frame skips the many that never update. An override must not call this
+    // one (through a base class that has none of its own): it would stop too.
     virtual void Update() { noUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
