@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/DateTime.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
@@ -407,9 +408,12 @@ struct Console::Commands {
         auto token = NextToken(rest);
         auto seconds = token ? ParseNumber(*token) : std::nullopt;
         if (!seconds || *seconds < 0) return Fail("advance takes a number of seconds");
-        if (console.engine_.virtualClock())
+        if (console.engine_.virtualClock()) {
+            // The date clock moves with virtual time, so due dates and
+            // countdowns read from it (ad timers, cooldowns) follow a script.
+            engine::Clock::Advance(*seconds);
             console.engine_.Advance(*seconds);
-        else
+        } else
             console.engine_.RunUntil([] { return false; }, *seconds);
         auto answer = Ok();
         answer["time"] = engine::Time::time;

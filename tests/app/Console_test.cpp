@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/DateTime.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -69,6 +70,7 @@ protected:
     void TearDown() override {
         ui::EventSystem::Reset();
         PlayerPrefs::UseMemory();
+        engine::Clock::UseSystem();
     }
 
     json Run(const std::string& line) {
@@ -117,7 +119,12 @@ TEST_F(ConsoleTest, ClickRunsTheButtonAndWaitsFollowVirtualTime) {
     EXPECT_EQ(timedOut["text"], "Idle");
     EXPECT_EQ(Run("wait active Multi_Lobby/pnl_Room 0.05")["ok"], false);
 
+    auto before = engine::Clock::UtcNow();
     EXPECT_EQ(Run("advance 0.5")["time"], 0.5);
+    // the date clock moved with it (the system clock may have moved a little more)
+    auto moved = (engine::Clock::UtcNow() - before).TotalSeconds();
+    EXPECT_GE(moved, 0.5);
+    EXPECT_LT(moved, 30.0);
     EXPECT_EQ(Run("wait text Multi_Lobby/txt_Status ready 0.05")["ok"], false);
     EXPECT_EQ(Run("advance 0.5")["ok"], true);
     EXPECT_EQ(Run("wait text Multi_Lobby/txt_Status \"Room 7 is\"")["ok"], true);
