@@ -56,6 +56,7 @@ protected:
         user->info.NickName = kNick;
         user->info.Lpoints = 100;
         user->info.Title = 2;
+        user->info.IsTutorial = 1;
     }
 
     void TearDown() override {
@@ -76,6 +77,7 @@ protected:
         for (int i = 0; i < 10; ++i) Murvale::commonErrorText.Add("E" + std::to_string(i));
         for (int i = 0; i < 8; ++i) Murvale::commonText.Add("C" + std::to_string(i));
         for (int i = 0; i < 6; ++i) Murvale::mode.Add("Mode" + std::to_string(i));
+        for (int i = 0; i < 6; ++i) Murvale::ETCText.Add("Part" + std::to_string(i));
     }
 
     // A scene that holds only an object of its own name.

@@ -145,6 +145,7 @@ void Multi_Lobby::SceneLoaded(const engine::Scene& scene) {
     if (!IsRoomScene(scene.name())) return;
     isInLobby = false;
     isJoinroom = false;
+    CloseEnterRoomPanel();
     if (auto* user = UserData::Instance()) orginLP = user->info.Lpoints;
     if (_cts) _cts->Cancel();
 }

@@ -16,9 +16,11 @@
 #include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/Task.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
+class EnterRoomPageUserListElement;
 class MyInfoCard;
 
 class Multi_Lobby : public engine::Component {
@@ -96,6 +98,33 @@ public:
     void AfterInterstitial();
     void NickColorChange();
 
+    // ---- room entry ----------------------------------------------------------------
+    // A panel may be opened again this long after a knock before knocking is allowed.
+    static constexpr double kKnockCooldownSeconds = 10.0;
+    static constexpr int kEntryMinLP = 20;
+    engine::Ref<engine::GameObject> enterRoomPanel;
+    engine::Ref<engine::ui::Text> txt_enterRoomTitle;
+    engine::Ref<engine::ui::InputField> IF_roomPassword;
+    std::vector<engine::Ref<EnterRoomPageUserListElement>> enterRoomUserList;
+    engine::Ref<engine::GameObject> userListBlocker;
+    engine::Ref<engine::ui::Text> txt_enterRoomLP;
+    engine::Ref<engine::ui::Button> btn_knock;
+    engine::Ref<engine::ui::Button> btn_joinRoom;
+    MurvaleCommon::RoomDataElement selectedRoom;
+    // The first knock is allowed at once.
+    engine::DateTime knockTime = engine::Clock::Now().AddSeconds(-(kKnockCooldownSeconds + 1));
+
+    static void BuildEntryPanel(engine::GameObject* root, Multi_Lobby* c);
+    // The room list's row calls this with its room.
+    void OpenEnterRoomPanel(const MurvaleCommon::RoomDataElement& room);
+    void CloseEnterRoomPanel();
+    void SendKnockKnock();
+    bool SkinPerfectCheck();
+    void JoinRoom();
+    void JoinBtnOn();
+    void OnOpen();
+    void OnError(const std::string& error, long status);
+
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
@@ -116,5 +145,9 @@ private:
     void SceneUnloaded(const engine::Scene& scene);
     bool LobbySocketOpen() const;
     void Message(const std::string& text);
+    engine::Task<void> EnterRoomPanel(MurvaleCommon::RoomDataElement room);
+    engine::Task<void> Knock();
+    // the room of the join under way, fixed when it started
+    MurvaleCommon::RoomDataElement joiningRoom;
 
 };

@@ -94,5 +94,7 @@ void Multi_Lobby::BuildScene(engine::SceneData& scene) {
     auto* make = MenuButton(panel, c, "btn_AddMakeRoomScene", 6, Place::At({0.5f, 0}, {0, 300}, {1020, 120}, {0.5f, 0}));
     make->onClick.AddPersistentListener([c] { c->AddMakeRoomScene(); });
 
+    BuildEntryPanel(root, c);
+
     root->SetActive(true);
 }
