@@ -29,10 +29,10 @@ TEST(GameScenes, AStandInShowsTheNameOfTheSceneNotBuiltYet) {
     engine::Engine engine{{.virtualClock = true}};
     engine::SceneManager::Clear(true);
     app::RegisterGameScenes();
-    engine::SceneManager::LoadScene(scenes::Multi_Ingame);
+    engine::SceneManager::LoadScene(scenes::Multi_ExplainQuiz);
     engine.Tick(0);
-    ASSERT_TRUE(engine::SceneManager::IsLoaded(scenes::Multi_Ingame));
-    EXPECT_NE(engine::SceneManager::GetSceneByName(scenes::Multi_Ingame).Data()->Find("Multi_Ingame/txt_SceneName"),
+    ASSERT_TRUE(engine::SceneManager::IsLoaded(scenes::Multi_ExplainQuiz));
+    EXPECT_NE(engine::SceneManager::GetSceneByName(scenes::Multi_ExplainQuiz).Data()->Find("Multi_ExplainQuiz/txt_SceneName"),
               nullptr);
     engine::SceneManager::Clear(true);
 }
