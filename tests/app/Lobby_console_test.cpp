@@ -182,4 +182,42 @@ TEST_F(LobbyConsole, NewPlayersSetUpTheirAvatarMeetInTheLobbySeeTheirGrantsAndAB
     Quit(again);
 }
 
+TEST_F(LobbyConsole, AChannelLinePaidWithARubyReachesBothPlayersWithTheSendersNickname) {
+    const std::string card = "Multi_Lobby/lobbyPanel/myInfoCard/";
+    const std::string latest = "Multi_Lobby/lobbyPanel/btn_OpenChatExtensionPanel/receiver_ChChat/";
+    auto a = Start("A");
+    ASSERT_TRUE(a.process);
+    SignUp(a, "Alice");
+    FirstAvatar(a);
+    Expect(a, "wait text " + card + "idText Alice 20");
+    Quit(a);
+    // no megaphone: level 10 and one ruby pay for the line
+    ASSERT_EQ(Dev("/dev/account", R"({"userid":1001,"LevelNo":10,"Rubies":1})"), 200);
+
+    auto b = Start("B");
+    ASSERT_TRUE(b.process);
+    SignUp(b, "Bobby");
+    FirstAvatar(b);
+    Expect(b, "wait text " + card + "idText Bobby 20");
+
+    auto again = Start("A");
+    ASSERT_TRUE(again.process);
+    Expect(again, "advance 2");
+    Expect(again, "wait text SignInManager/welcomeText Alice 20");
+    Multiplayer(again);
+    Expect(again, "advance 1");
+    Expect(again, "wait scene Multi_Lobby 20");
+    Expect(again, "wait text " + card + "rubyText 1 20");
+    Expect(again, "click Multi_Lobby/lobbyPanel/btn_OpenChatExtensionPanel");
+    Expect(again, "type chatCanvas/chatPanel/IF_channelChat hello there");
+    Expect(again, "click chatCanvas/chatPanel/btn_SendChannelChat");
+    Expect(again, "wait text " + latest + "txt_ChannelChat hello there 20");
+    Expect(b, "wait text " + latest + "txt_ChannelChat hello there 20");
+    EXPECT_EQ(Text(b, latest + "txt_ChannelChatNick"), "Alice");
+    Expect(again, "wait text " + card + "rubyText 0 20");
+    EXPECT_EQ(Requests("POST", "/user/goods/1001/2"), 1);
+    Quit(b);
+    Quit(again);
+}
+
 }  // namespace

@@ -66,7 +66,10 @@ engine::Task<void> Multi_Lobby::StartLobby() {
     engine::SceneManager::sceneUnloaded.Subscribe(*this, [this](engine::Scene scene) { SceneUnloaded(scene); });
     AdManager::INTERSTITIAL_CLOSED.Subscribe(*this, [this] { AfterInterstitial(); });
     Multi_Roulette_Manager::AFTER_ROULETTE.Subscribe(*this, [this] { CallItemAndUserData(); });
+    CALL_CHANNEL_CHAT_EXTENSION.Subscribe(*this, [this] { OpenChatExtensionPanel(); });
     CALL_USER_INFO.Subscribe(*this, [this] { GetUserData(); });
+    ButtonLayoutSetting();
+    ChannelChatInitSetting();
 
     CallUserSkinData();
     RunTask(GetUserItemList(), "Multi_Lobby.GetUserItemList");
@@ -260,6 +263,7 @@ engine::Task<void> Multi_Lobby::FetchRooms(bool needSocketConnect) {
         co_return;
     }
     if (needSocketConnect) SocketConnect();
+    RefreshPage();
 }
 
 void Multi_Lobby::AutoRefreshRoom() {
@@ -301,6 +305,9 @@ void Multi_Lobby::SocketConnect() {
     // the socket outlives the lobby scene; its handlers do not
     web->lobbyWebSocket->OnOpen = [self] {
         if (auto* lobby = self.Get()) lobby->OnOpenOnLobby();
+    };
+    web->lobbyWebSocket->OnMessage = [self](const std::string& message) {
+        if (auto* lobby = self.Get()) lobby->OnMessage(message);
     };
     web->ConnectSocket(*web->lobbyWebSocket, address);
 }

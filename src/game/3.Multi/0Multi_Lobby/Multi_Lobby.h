@@ -4,6 +4,7 @@
 // connected-user check, the player's data, the room list and the channel
 // socket), reloads what a scene loaded over it may have changed when that
 // scene unloads, and connects the scenes through static events.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,14 +18,25 @@
 #include "engine/Scene.h"
 #include "engine/Task.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/ListView.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "json/Record.h"
 
 class EnterRoomPageUserListElement;
+class ChannelChatReceiver;
+class JoinButton;
 class MyInfoCard;
 
 class Multi_Lobby : public engine::Component {
 public:
+    // Posted after each line sent on the channel.
+    struct ChannelChatHistory {
+        int64_t userid = 0;
+        std::string message;
+        MURVALE_JSON_FIELDS(userid, message)
+    };
+
     // The room list is fetched this often while no room is loaded.
     static constexpr double kRefreshSeconds = 3.0;
     // The lobby's interstitial comes at most this often.
@@ -52,19 +64,50 @@ public:
     engine::Ref<engine::ui::Text> txt_cancel;
     engine::Ref<engine::ui::Text> txt_mailbox;
 
+    // the room list: the buttons' list, its controls and the filter text
+    engine::Ref<engine::ui::ListView> roomList;
+    engine::Ref<engine::ui::Button> btn_PrevPage;
+    engine::Ref<engine::ui::Button> btn_NextPage;
+    engine::Ref<engine::ui::Text> txt_page;
+    engine::Ref<engine::ui::Button> btn_Refresh;
+    engine::Ref<engine::ui::InputField> IF_roomFilter;
+
+    // the channel chat
+    engine::Ref<engine::ui::InputField> IF_channelChat;
+    engine::Ref<engine::ui::ListView> parent_channelChat;  // the log, from the line template
+    engine::Ref<ChannelChatReceiver> receiver_ChChat;
+    engine::Ref<engine::GameObject> chatCanvas;
+    engine::Ref<engine::ui::Text> txt_chChatItemCount;
+    engine::Ref<engine::GameObject> go_noRuby;
+
     // ---- state -------------------------------------------------------------------
     bool isInLobby = true;
     bool isJoinroom = false;
     int orginLP = 0;
     std::unique_ptr<engine::CancellationSource> _cts;
     int currentPage = 1;
+    int maxPage = 0;
+    int multiple = 0;
+    bool isFullRoom = false;
+    bool isWaitingRoom = false;
+    bool isPrivateRoom = false;
     MurvaleCommon::NewRoomData newRoomData;
+    // the rows of the page shown, top to bottom
+    std::vector<engine::Ref<JoinButton>> joinButtonList;
+    // buttons a page holds, set by ButtonLayoutSetting
+    int buttonCount = 0;
+    MurvaleCommon::ChannelChatMSG channelChatMsg;
     engine::DateTime expiredTime;
     bool isADTimerOn = false;
     // The start-up found the player connected already: no socket, no list, no timers.
     bool isInert = false;
 
     static void BuildScene(engine::SceneData& scene);
+    // The room list with its filters and page buttons, and the channel chat:
+    // its latest line on the panel, its send panel on a canvas of its own that
+    // also shows over a room.
+    static void BuildRoomList(engine::GameObject* panel, Multi_Lobby* c);
+    static void BuildChannelChat(engine::SceneData& scene, engine::GameObject* panel, Multi_Lobby* c);
 
     // GET ":8080/hub/free/user": the count text, and whether the own id is listed.
     engine::Task<bool> GetConnectUserList();
@@ -78,9 +121,35 @@ public:
     void QuitApp();
     void GetSubjects();
 
-    // ---- room list (fetch and loop) ----------------------------------------------
+    // ---- room list ---------------------------------------------------------------
+    static constexpr double kRefreshButtonPause = 5.0;
     void GetChannelData(bool needSocketConnect);
+    // The refresh button: unusable for a while, then a fetch.
+    void GetChannelData();
+    void RefreshBtnOn();
     void AutoRefreshRoom();
+    void RefreshPage();
+    void IsFullRoom();
+    void IsWaitintRoom();
+    void IsPrivateRoom();
+    // -2 one page back, -1 one page on.
+    void RoomListMove(int num);
+    void ButtonLayoutSetting();
+
+    // ---- channel chat ----------------------------------------------------------------
+    // Past this many lines the oldest goes.
+    static constexpr std::size_t kChannelLogLines = 31;
+    static constexpr int kChannelLineLength = 80;
+    static constexpr int kMegaphoneItemId = 22;
+    static constexpr int kRubyLevel = 10;
+    void OnMessage(const std::string& message);
+    void ReceiveChannelChat(int64_t userID, std::string nickname, std::string contents);
+    void ChannelChatInitSetting();
+    void OpenChatExtensionPanel();
+    void SendChannelChat();
+    // The line goes out on the lobby socket (type is not used); false when
+    // the socket did not take it.
+    bool SendChannelMsg(int type, const std::string& msg);
 
     // ---- the lobby socket ----------------------------------------------------------
     void SocketConnect();
@@ -141,6 +210,9 @@ private:
     engine::Task<void> FriendAlarm();
     engine::Task<void> MessageAlarm();
     engine::Task<void> AdTimer();
+    engine::Task<void> ShowChannelLine(int64_t userID, std::string nickname, std::string contents);
+    engine::Task<void> SendTyped();
+    void SendCutLine();
     void SceneLoaded(const engine::Scene& scene);
     void SceneUnloaded(const engine::Scene& scene);
     bool LobbySocketOpen() const;

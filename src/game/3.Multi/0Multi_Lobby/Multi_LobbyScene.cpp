@@ -94,6 +94,8 @@ void Multi_Lobby::BuildScene(engine::SceneData& scene) {
     auto* make = MenuButton(panel, c, "btn_AddMakeRoomScene", 6, Place::At({0.5f, 0}, {0, 300}, {1020, 120}, {0.5f, 0}));
     make->onClick.AddPersistentListener([c] { c->AddMakeRoomScene(); });
 
+    BuildRoomList(panel, c);
+    BuildChannelChat(scene, panel, c);
     BuildEntryPanel(root, c);
 
     root->SetActive(true);
