@@ -93,7 +93,17 @@ void TestServer::OnUpgrade(std::string pattern, std::function<int(const Request&
 
 void TestServer::OnSocketMessage(std::function<void(int, const std::string&)> handler) {
     std::lock_guard lock(impl_->core.mutex);
-    impl_->core.messageHandler = std::move(handler);
+    impl_->core.messageHandlers.push_back(std::move(handler));
+}
+
+void TestServer::OnSocketOpened(std::function<void(const SocketInfo&)> handler) {
+    std::lock_guard lock(impl_->core.mutex);
+    impl_->core.openedHandlers.push_back(std::move(handler));
+}
+
+void TestServer::OnSocketClosed(std::function<void(const SocketInfo&)> handler) {
+    std::lock_guard lock(impl_->core.mutex);
+    impl_->core.closedHandlers.push_back(std::move(handler));
 }
 
 std::vector<SocketInfo> TestServer::Sockets() const {

@@ -148,8 +148,13 @@ public:
     // Decides upgrades whose path matches: 101 accepts, anything else refuses
     // with that status. Without a matching decision the upgrade is accepted.
     void OnUpgrade(std::string pattern, std::function<int(const Request&)> decide);
-    // Called on the server thread for every text a client sends.
+    // Called on the server thread for every text a client sends. Every
+    // handler added runs, in the order added (so do the two below).
     void OnSocketMessage(std::function<void(int id, const std::string& text)> handler);
+    // Called on the server thread once a socket is open (it may be pushed to
+    // at once), and once it has ended.
+    void OnSocketOpened(std::function<void(const SocketInfo& socket)> handler);
+    void OnSocketClosed(std::function<void(const SocketInfo& socket)> handler);
 
     std::vector<SocketInfo> Sockets() const;
     std::optional<SocketInfo> Socket(int id) const;

@@ -84,44 +84,50 @@ int Core::DecideUpgrade(const Request& request) {
 }
 
 int Core::SocketOpened(const Request& request) {
-    int id;
+    SocketInfo info;
+    std::vector<std::function<void(const SocketInfo&)>> handlers;
     {
         std::lock_guard lock(mutex);
-        id = nextSocket++;
-        SocketInfo info;
-        info.id = id;
+        info.id = nextSocket++;
         info.port = request.port;
         info.path = request.path;
         info.query = request.query;
         info.queryParams = request.queryParams;
         info.headers = request.headers;
         info.open = true;
-        sockets[id] = std::move(info);
+        sockets[info.id] = info;
+        handlers = openedHandlers;
     }
     changed.notify_all();
-    return id;
+    for (const auto& handler : handlers) handler(info);
+    return info.id;
 }
 
 void Core::SocketReceived(int id, const std::string& text) {
-    std::function<void(int, const std::string&)> handler;
+    std::vector<std::function<void(int, const std::string&)>> handlers;
     {
         std::lock_guard lock(mutex);
         sockets[id].received.push_back(text);
-        handler = messageHandler;
+        handlers = messageHandlers;
     }
     changed.notify_all();
-    if (handler) handler(id, text);
+    for (const auto& handler : handlers) handler(id, text);
 }
 
 void Core::SocketEnded(int id, bool clean, int code) {
+    SocketInfo ended;
+    std::vector<std::function<void(const SocketInfo&)>> handlers;
     {
         std::lock_guard lock(mutex);
         auto& info = sockets[id];
         info.open = false;
         info.closedCleanly = clean;
         info.closeCode = code;
+        ended = info;
+        handlers = closedHandlers;
     }
     changed.notify_all();
+    for (const auto& handler : handlers) handler(ended);
 }
 
 }  // namespace devserver::server

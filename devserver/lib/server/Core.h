@@ -51,7 +51,9 @@ struct Core {
     std::condition_variable changed;
     std::vector<Route> routes;
     std::vector<UpgradeRule> upgrades;
-    std::function<void(int, const std::string&)> messageHandler;
+    std::vector<std::function<void(int, const std::string&)>> messageHandlers;
+    std::vector<std::function<void(const SocketInfo&)>> openedHandlers;
+    std::vector<std::function<void(const SocketInfo&)>> closedHandlers;
     std::deque<Request> log;
     std::map<int, SocketInfo> sockets;
     int nextSocket = 1;
@@ -62,7 +64,8 @@ struct Core {
     Response Answer(const Request& request);
     // 101 accepts the upgrade, anything else refuses it with that status.
     int DecideUpgrade(const Request& request);
-    // Registers an accepted socket and returns its id.
+    // Registers an accepted socket and returns its id. The opened handlers
+    // run before it returns; what they push is sent once the socket is live.
     int SocketOpened(const Request& request);
     void SocketReceived(int id, const std::string& text);
     void SocketEnded(int id, bool clean, int code);
