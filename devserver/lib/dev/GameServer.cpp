@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "TestServer.h"
+#include "dev/LobbyChat.h"
 #include "dev/LobbyRoutes.h"
+#include "dev/Rooms.h"
 #include "dev/Store.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
@@ -159,10 +161,16 @@ struct GameServer::Impl {
     GameOptions options;
     Store store;
     LobbyRoutes lobby;
+    LobbyChat chat;
+    Rooms rooms;
     std::string listenAddress;
 
     explicit Impl(GameOptions o)
-        : options(std::move(o)), store(options.dataDir), lobby(store, options.worldDir, options.newAccount) {}
+        : options(std::move(o)),
+          store(options.dataDir),
+          lobby(store, options.worldDir, options.newAccount),
+          chat(store, lobby.Data(), options.dataDir),
+          rooms(store, lobby.Data(), options.worldDir) {}
 
     // ---- world files ------------------------------------------------------------
 
@@ -519,6 +527,10 @@ GameServer::~GameServer() = default;
 
 const GameOptions& GameServer::Options() const { return impl_->options; }
 
+std::optional<MurvaleCommon::RoomDataElement> GameServer::RoomRecord(const std::string& id) const {
+    return impl_->rooms.Room(id);
+}
+
 void GameServer::Install(TestServer& server) {
     auto& impl = *impl_;
     // First, so every route added later wins over it.
@@ -574,7 +586,9 @@ void GameServer::Install(TestServer& server) {
     hooks.refuseOwner = [&impl](const Request& request, int64_t userId) { return impl.RefuseSession(request, userId); };
     hooks.sessionUser = [&impl](const Request& request, int64_t& user) { return impl.SessionUser(request, user); };
     hooks.log = &Impl::LogLine;
-    impl.lobby.Install(server, std::move(hooks));
+    impl.lobby.Install(server, hooks);
+    impl.chat.Install(server, hooks);
+    impl.rooms.Install(server, std::move(hooks));
 }
 
 }  // namespace devserver::dev

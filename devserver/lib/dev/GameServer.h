@@ -5,10 +5,12 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "dev/LobbyStore.h"
 #include "engine/sdk/SigninToken.h"
+#include "game/0.Common/Records.h"
 
 namespace devserver {
 class TestServer;
@@ -47,6 +49,8 @@ public:
     // Adds every route to the server; anything else is answered 404 and
     // hub sockets are refused. Each request is logged in one line.
     void Install(TestServer& server);
+    // A hub room as stored (its password unmasked); nullopt when there is none.
+    std::optional<MurvaleCommon::RoomDataElement> RoomRecord(const std::string& id) const;
 
     struct Impl;
 

@@ -1,0 +1,123 @@
+#include "dev/LobbyChat.h"
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <utility>
+
+#include "dev/LobbyStore.h"
+#include "dev/Store.h"
+#include "engine/DateTime.h"
+#include "engine/Log.h"
+#include "engine/Text.h"
+#include "json/Json.h"
+#include "json/Value.h"
+
+namespace devserver::dev {
+namespace {
+
+constexpr int kContentPort = 7005;
+constexpr int kShopPort = 7006;
+
+Response Text(int status, std::string text) { return Response{status, std::move(text), "text/plain"}; }
+
+std::optional<int64_t> IntField(const json::Value& object, const char* name) {
+    auto it = object.find(name);
+    if (it == object.end() || !it->is_number_integer()) return std::nullopt;
+    return it->get<int64_t>();
+}
+
+}  // namespace
+
+struct LobbyChat::Impl {
+    Store& store;
+    LobbyStore& lobby;
+    std::filesystem::path logFile;
+    LobbyHooks hooks;
+    std::mutex mutex;  // one line written at a time
+
+    Impl(Store& s, LobbyStore& l, const std::string& dataDir)
+        : store(s), lobby(l), logFile(std::filesystem::path(dataDir) / "channelchat.log") {}
+
+    // The body's player, who must be the session's; nullopt with the refusal.
+    std::optional<int64_t> Player(const Request& request, const json::Value& body, Response& refusal) {
+        auto userId = IntField(body, "userid");
+        if (!userId) {
+            refusal = Text(400, "field userid missing or not a whole number");
+            return std::nullopt;
+        }
+        if (auto r = hooks.refuseOwner(request, *userId)) {
+            refusal = *r;
+            return std::nullopt;
+        }
+        if (!store.Account(*userId)) {
+            refusal = Text(404, "no such player");
+            return std::nullopt;
+        }
+        return userId;
+    }
+
+    // An owned item used up, e.g. a megaphone for one channel line.
+    Response UseItem(const Request& request) {
+        json::Value body;
+        if (!json::Parse(request.body, body) || !body.is_object()) return Text(400, "body is not a JSON object");
+        Response refusal;
+        auto userId = Player(request, body, refusal);
+        if (!userId) return refusal;
+        auto itemId = IntField(body, "itemid");
+        auto qty = IntField(body, "qty");
+        if (!itemId) return Text(400, "field itemid missing or not a whole number");
+        if (!qty || *qty < 1 || *qty > 100000) return Text(400, "field qty must be 1 or more");
+        if (!lobby.GrantItem(*userId, *itemId, -*qty)) return Text(400, "the player owns fewer");
+        return Response{200, "{}", "application/json"};
+    }
+
+    Response KeepLine(const Request& request) {
+        json::Value body;
+        if (!json::Parse(request.body, body) || !body.is_object()) return Text(400, "body is not a JSON object");
+        Response refusal;
+        auto userId = Player(request, body, refusal);
+        if (!userId) return refusal;
+        auto message = body.find("message");
+        if (message == body.end() || !message->is_string()) return Text(400, "field message missing or not a string");
+        // what the channel relays of it, no more
+        json::Value entry = json::Value::object();
+        entry["time"] = engine::Clock::UtcNow().Format("yyyy-MM-ddTHH:mm:ssZ");
+        entry["userid"] = *userId;
+        entry["message"] = engine::Utf16Cut(engine::Trim(message->get<std::string>()), LobbyRoutes::kChannelLineLimit);
+        std::lock_guard lock(mutex);
+        std::ofstream out(logFile, std::ios::app | std::ios::binary);
+        out << json::Dump(entry) << '\n';
+        if (!out) engine::Log::Warning("devserver: channel chat history not written to " + logFile.string());
+        return Response{200, "{}", "application/json"};
+    }
+
+    void Route(TestServer& server, int port, const char* pattern, Response (Impl::*handler)(const Request&)) {
+        server.On("POST", port, pattern, [this, handler, keep = hooks.keepAlive, log = hooks.log](const Request& request) {
+            auto hold = keep();
+            if (!hold) return Text(503, "server shutting down");
+            Response response;
+            try {
+                response = (this->*handler)(request);
+            } catch (const std::exception& e) {
+                engine::Log::Error(std::string("devserver: ") + e.what());
+                response = Text(500, "internal error");
+            }
+            log(request, response);
+            return response;
+        });
+    }
+};
+
+LobbyChat::LobbyChat(Store& store, LobbyStore& lobby, std::string dataDir)
+    : impl_(std::make_unique<Impl>(store, lobby, dataDir)) {}
+
+LobbyChat::~LobbyChat() = default;
+
+void LobbyChat::Install(TestServer& server, LobbyHooks hooks) {
+    impl_->hooks = std::move(hooks);
+    impl_->Route(server, kShopPort, "/user/itemuse", &Impl::UseItem);
+    impl_->Route(server, kContentPort, "/setchannelchathistory", &Impl::KeepLine);
+}
+
+}  // namespace devserver::dev

@@ -1,0 +1,668 @@
+#include "dev/Rooms.h"
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string_view>
+#include <utility>
+
+#include "dev/LobbyStore.h"
+#include "dev/Store.h"
+#include "engine/DateTime.h"
+#include "engine/Log.h"
+#include "engine/Text.h"
+#include "json/Json.h"
+#include "json/Value.h"
+
+namespace devserver::dev {
+namespace {
+
+using MurvaleCommon::Client;
+using MurvaleCommon::RoomDataElement;
+
+constexpr int kHubPort = 8080;
+constexpr std::string_view kRoomPrefix = "/hub/free/room/";
+constexpr std::string_view kDevRoomsPrefix = "/dev/rooms/";
+constexpr const char* kRoomSocketPattern = "/hub/free/room/*/ws";
+constexpr const char* kWaiting = "GAME_NONE";
+constexpr int64_t kKnockFunction = 19;
+
+Response Text(int status, std::string text) { return Response{status, std::move(text), "text/plain"}; }
+Response Json(std::string body) { return Response{200, std::move(body), "application/json"}; }
+
+std::optional<int64_t> ParseInt(std::string_view text) {
+    int64_t value = 0;
+    if (text.empty() || text.front() == '+') return std::nullopt;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// The room id of "/hub/free/room/<id>" + suffix; "" when the path has another shape.
+std::string RoomIdOf(std::string_view path, std::string_view prefix, std::string_view suffix) {
+    if (!path.starts_with(prefix) || !path.ends_with(suffix) || path.size() < prefix.size() + suffix.size())
+        return "";
+    std::string_view id = path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
+    if (id.find('/') != std::string_view::npos) return "";
+    return std::string(id);
+}
+
+bool Banned(const MurvaleCommon::AccountInfo& account) { return account.Status == 2 || account.Status == 9; }
+
+// A room message: {"code", "payload", "senderId"}.
+std::string Envelope(const char* code, json::Value payload, int64_t senderId) {
+    json::Value message = json::Value::object();
+    message["code"] = code;
+    message["payload"] = std::move(payload);
+    message["senderId"] = senderId;
+    return json::Dump(message);
+}
+
+json::Value ClientsPayload(const std::vector<Client>& clients) {
+    json::Value payload = json::Value::object();
+    payload["clients"] = json::ToValue(json::Mode::Full, clients);
+    return payload;
+}
+
+// Strict reading of a JSON object body: a present field of the wrong kind is
+// an error, never a silent default.
+class BodyFields {
+public:
+    explicit BodyFields(const json::Value& object) : object_(object) {}
+
+    std::optional<int64_t> Int(const char* name, std::optional<int64_t> fallback = std::nullopt) {
+        auto it = object_.find(name);
+        if (it == object_.end() || it->is_null()) {
+            if (!fallback) Fail(std::string("field ") + name + " missing");
+            return fallback;
+        }
+        if (!it->is_number_integer()) {
+            Fail(std::string("field ") + name + " is not a whole number");
+            return std::nullopt;
+        }
+        return it->get<int64_t>();
+    }
+    std::optional<int32_t> Int32(const char* name, std::optional<int64_t> fallback = std::nullopt) {
+        auto value = Int(name, fallback);
+        if (!value) return std::nullopt;
+        if (*value < INT32_MIN || *value > INT32_MAX) {
+            Fail(std::string("field ") + name + " out of range");
+            return std::nullopt;
+        }
+        return static_cast<int32_t>(*value);
+    }
+    bool Bool(const char* name) {
+        auto it = object_.find(name);
+        if (it == object_.end() || it->is_null()) return false;
+        if (!it->is_boolean()) {
+            Fail(std::string("field ") + name + " is not true or false");
+            return false;
+        }
+        return it->get<bool>();
+    }
+    std::optional<std::string> String(const char* name, std::optional<std::string> fallback = std::nullopt) {
+        auto it = object_.find(name);
+        if (it == object_.end() || it->is_null()) {
+            if (!fallback) Fail(std::string("field ") + name + " missing");
+            return fallback;
+        }
+        if (!it->is_string()) {
+            Fail(std::string("field ") + name + " is not a string");
+            return std::nullopt;
+        }
+        return it->get<std::string>();
+    }
+    const std::string& Error() const { return error_; }
+
+private:
+    void Fail(std::string why) {
+        if (error_.empty()) error_ = std::move(why);
+    }
+    const json::Value& object_;
+    std::string error_;
+};
+
+}  // namespace
+
+struct Rooms::Impl {
+    struct RoomState {
+        RoomDataElement record;
+        bool visible = false;        // listed and joinable by everyone
+        bool fixture = false;        // made by a development control
+        engine::DateTime created;
+        std::map<int64_t, int> sockets;  // member with a socket -> socket id
+    };
+    // An admitted upgrade whose socket is not open yet keeps a seat.
+    struct Hold {
+        std::string room;
+        int64_t userId = 0;
+        engine::DateTime until;
+    };
+
+    Store& store;
+    LobbyStore& lobby;
+    std::string worldDir;
+    TestServer* server = nullptr;
+    LobbyHooks hooks;
+
+    std::mutex mutex;
+    std::map<std::string, RoomState> rooms;
+    std::vector<Hold> holds;
+    std::map<int, std::pair<std::string, int64_t>> socketMembers;  // socket id -> room, member
+    std::map<int64_t, engine::DateTime> lastKnock;
+    int64_t nextId = 1;
+    int32_t nextIndex = 1;
+
+    Impl(Store& s, LobbyStore& l, std::string world) : store(s), lobby(l), worldDir(std::move(world)) {}
+
+    // ---- helpers (under the mutex) ---------------------------------------------------
+
+    static engine::DateTime Now() { return engine::Clock::UtcNow(); }
+
+    // Drops lapsed seat holds and created rooms whose creator never came.
+    void Sweep() {
+        auto now = Now();
+        std::erase_if(holds, [&](const Hold& h) { return h.until < now; });
+        for (auto it = rooms.begin(); it != rooms.end();) {
+            const RoomState& room = it->second;
+            bool held = std::any_of(holds.begin(), holds.end(), [&](const Hold& h) { return h.room == it->first; });
+            if (!room.visible && !room.fixture && room.sockets.empty() && !held &&
+                (now - room.created).TotalSeconds() >= kCreatorWaitSeconds) {
+                engine::Log::Info("devserver: room " + it->first + " deleted, its creator never connected");
+                it = rooms.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    std::vector<int32_t> AllSubjects() const {
+        std::vector<int32_t> out;
+        std::ifstream file(std::filesystem::path(worldDir) / "subjects.json", std::ios::binary);
+        if (!file) return out;
+        std::ostringstream text;
+        text << file.rdbuf();
+        json::Value rows;
+        if (!json::Parse(text.str(), rows) || !rows.is_array()) return out;
+        for (const auto& row : rows)
+            if (row.is_object() && row.contains("SubjectId") && row["SubjectId"].is_number_integer())
+                out.push_back(row["SubjectId"].get<int32_t>());
+        return out;
+    }
+
+    // A room where this player has a socket or a held seat.
+    bool InAnyRoom(int64_t userId) const {
+        for (const auto& [id, room] : rooms)
+            if (room.sockets.contains(userId)) return true;
+        return std::any_of(holds.begin(), holds.end(), [&](const Hold& h) { return h.userId == userId; });
+    }
+
+    std::size_t HeldSeats(const std::string& roomId) const {
+        return static_cast<std::size_t>(
+            std::count_if(holds.begin(), holds.end(), [&](const Hold& h) { return h.room == roomId; }));
+    }
+
+    // A room's password is its host's to read; others learn only that there is one.
+    static RoomDataElement AsSeenBy(RoomDataElement record, int64_t viewer) {
+        if (!record.password.empty() && (viewer == 0 || viewer != record.masterId)) record.password = "*";
+        return record;
+    }
+
+    static int32_t FreeSeat(const RoomDataElement& record) {
+        std::set<int32_t> taken;
+        for (const auto& c : record.clients) taken.insert(c.index);
+        int32_t seat = 0;
+        while (taken.contains(seat)) ++seat;
+        return seat;
+    }
+
+    void Broadcast(const RoomState& room, const std::string& text) {
+        for (const auto& [user, socket] : room.sockets) server->Push(socket, text);
+    }
+
+    // The session's player (0 without a session); a wrong session is refused.
+    std::optional<Response> Viewer(const Request& request, int64_t& viewer) {
+        viewer = 0;
+        return hooks.sessionUser(request, viewer);
+    }
+
+    // ---- the list and one room ------------------------------------------------------
+
+    Response List(const Request& request) {
+        int64_t viewer = 0;
+        if (auto r = Viewer(request, viewer)) return *r;
+        std::lock_guard lock(mutex);
+        Sweep();
+        MurvaleCommon::NewRoomData answer;
+        for (const auto& [id, room] : rooms)
+            if (room.visible) answer.rooms.push_back(AsSeenBy(room.record, viewer));
+        std::stable_sort(answer.rooms.begin(), answer.rooms.end(),
+                         [](const RoomDataElement& a, const RoomDataElement& b) { return a.index < b.index; });
+        return Json(json::WriteFull(answer));
+    }
+
+    Response One(const Request& request) {
+        int64_t viewer = 0;
+        if (auto r = Viewer(request, viewer)) return *r;
+        std::string id = RoomIdOf(request.path, kRoomPrefix, "");
+        std::lock_guard lock(mutex);
+        Sweep();
+        auto it = rooms.find(id);
+        // until its creator arrives a room is his alone
+        if (it == rooms.end() || (!it->second.visible && (viewer == 0 || viewer != it->second.record.masterId)))
+            return Text(404, "no such room");
+        return Json(json::WriteFull(AsSeenBy(it->second.record, viewer)));
+    }
+
+    // ---- creation -------------------------------------------------------------------
+
+    Response Create(const Request& request) {
+        json::Value body;
+        if (!json::Parse(request.body, body) || !body.is_object()) return Text(400, "body is not a JSON object");
+        BodyFields f(body);
+        auto userId = f.Int("userId");
+        auto roomName = f.String("roomName");
+        auto password = f.String("password", std::string());
+        bool talkOnly = f.Bool("optionJustChat");
+        auto limit = f.Int32("limit");
+        auto gameMode = f.Int32("gameMode");
+        auto talkSec = f.Int32("talkSec");
+        auto presentQty = f.Int32("presentQty");
+        auto minLp = f.Int32("optionMinLP");
+        auto maxLp = f.Int32("optionMaxLP");
+        bool observed = f.Bool("isObserved");
+        bool observersSeeWord = f.Bool("isOpenObservPresentation");
+        bool openBook = f.Bool("optionOpenBook");
+        bool friendly = f.Bool("optionFriendlyMatch");
+        if (!f.Error().empty()) return Text(400, f.Error());
+
+        int64_t sessionUser = 0;
+        if (auto r = Viewer(request, sessionUser)) return *r;
+        if (sessionUser != 0 && sessionUser != *userId) return Text(400, "userId is not the session's player");
+        auto account = store.Account(*userId);
+        if (!account) return Text(400, "no such player");
+        if (Banned(*account)) return Text(400, "the player is banned");
+
+        int units = engine::Utf16Length(*roomName);
+        if (units == 0 || units > 20) return Text(400, "roomName must be 1 to 20 characters");
+        if (talkOnly) {
+            if (*limit < 1 || *limit > kMaxMembers) return Text(400, "limit must be 1 to 8");
+        } else {
+            if (*limit < 4 || *limit > kMaxMembers) return Text(400, "limit must be 4 to 8");
+            if (*gameMode < 1 || *gameMode > 3) return Text(400, "gameMode must be 1, 2 or 3");
+            if (openBook && *gameMode == 3) return Text(400, "open book is for the normal and spy modes only");
+            if (*talkSec != 10 && *talkSec != 15 && *talkSec != 20 && *talkSec != 25)
+                return Text(400, "talkSec must be 10, 15, 20 or 25");
+        }
+        if (*presentQty != 8 && *presentQty != 12 && *presentQty != 16 && *presentQty != 20)
+            return Text(400, "presentQty must be 8, 12, 16 or 20");
+        if (*minLp >= *maxLp) return Text(400, "optionMinLP must be below optionMaxLP");
+
+        std::lock_guard lock(mutex);
+        Sweep();
+        if (InAnyRoom(*userId)) return Text(400, "the player is in a room already");
+        RoomState room;
+        RoomDataElement& r = room.record;
+        r.id = NewId();
+        r.limit = *limit;
+        r.index = nextIndex++;
+        r.name = *roomName;
+        r.masterId = *userId;
+        r.masterNickname = account->NickName;
+        r.gameMode = *gameMode;
+        r.isObserved = observed;
+        r.isOpenObservPresentation = observersSeeWord;
+        r.talkSec = *talkSec;
+        r.password = *password;
+        r.gameStatus = kWaiting;
+        r.optionOpenBook = openBook;
+        r.subjectList = AllSubjects();
+        // a talk-only room starts as plain talk, whatever word count came along
+        r.presentQty = talkOnly ? 0 : *presentQty;
+        r.optionMinLP = *minLp;
+        r.optionMaxLP = *maxLp;
+        r.optionFriendlyMatch = friendly;
+        r.optionJustChat = talkOnly;
+        room.created = Now();
+        std::string answer = json::WriteFull(r);
+        engine::Log::Info("devserver: room " + r.id + " made by " + std::to_string(*userId));
+        rooms.emplace(r.id, std::move(room));
+        return Json(std::move(answer));
+    }
+
+    std::string NewId() {
+        while (rooms.contains(std::to_string(nextId))) ++nextId;
+        return std::to_string(nextId++);
+    }
+
+    // ---- the room socket ------------------------------------------------------------
+
+    int DecideUpgrade(const Request& request) {
+        std::string roomId = RoomIdOf(request.path, kRoomPrefix, "/ws");
+        std::lock_guard lock(mutex);
+        Sweep();
+        auto it = rooms.find(roomId);
+        if (it == rooms.end()) return 404;
+        RoomState& room = it->second;
+        const RoomDataElement& r = room.record;
+        auto userId = ParseInt(request.Query("userId"));
+        if (!userId || *userId <= 0) return 400;
+        bool creatorFirst = !room.visible && !room.fixture && *userId == r.masterId;
+        if (!room.visible && !creatorFirst) return 404;
+
+        int64_t sessionUser = 0;
+        if (Viewer(request, sessionUser)) return 403;
+        if (sessionUser != 0 && sessionUser != *userId) return 403;
+        auto account = store.Account(*userId);
+        if (!account) return 403;
+
+        if (!r.password.empty() && request.Query("password") != r.password) return 401;
+        if (std::find(r.bannedUserId.begin(), r.bannedUserId.end(), *userId) != r.bannedUserId.end()) return 406;
+        if (InAnyRoom(*userId)) return 406;
+        if (r.clients.size() + HeldSeats(roomId) >= static_cast<std::size_t>(std::min(r.limit, kMaxMembers)))
+            return 406;
+        if (r.gameStatus != kWaiting && !r.isObserved) return 406;
+        if (!r.optionJustChat) {
+            if (account->Lpoints < kLpFloor) return 406;
+            // the creation scene checks no bounds, so its own first entry is not held to them
+            if (!creatorFirst && (account->Lpoints < r.optionMinLP || account->Lpoints > r.optionMaxLP)) return 406;
+        }
+        if (r.optionJustChat && r.presentQty > 10000) return 406;
+        if (Banned(*account)) return 406;
+        holds.push_back(Hold{roomId, *userId, Now() + engine::TimeSpan::FromSeconds(kSeatHoldSeconds)});
+        return 101;
+    }
+
+    void Opened(const SocketInfo& socket) {
+        std::string roomId = RoomIdOf(socket.path, kRoomPrefix, "/ws");
+        if (socket.port != kHubPort || roomId.empty()) return;
+        auto userId = ParseInt(socket.Query("userId")).value_or(0);
+        std::lock_guard lock(mutex);
+        auto hold = std::find_if(holds.begin(), holds.end(),
+                                 [&](const Hold& h) { return h.room == roomId && h.userId == userId; });
+        auto it = rooms.find(roomId);
+        auto account = store.Account(userId);
+        if (hold == holds.end() || it == rooms.end() || !account) {
+            if (hold != holds.end()) holds.erase(hold);
+            engine::Log::Info("devserver: room socket " + std::to_string(socket.id) + " closed, its seat is gone");
+            server->CloseSocket(socket.id, 1008, "no seat");
+            return;
+        }
+        holds.erase(hold);
+        RoomState& room = it->second;
+        RoomDataElement& r = room.record;
+        Client member;
+        member.userId = userId;
+        member.userNickname = account->NickName;
+        member.lp = account->Lpoints;
+        member.index = FreeSeat(r);
+        member.isConnected = true;
+        member.isPlayer = r.gameStatus == kWaiting;
+        member.isMaster = userId == r.masterId;
+        r.clients.push_back(member);
+        room.sockets[userId] = socket.id;
+        socketMembers[socket.id] = {roomId, userId};
+        if (!room.visible) {
+            room.visible = true;
+            engine::Log::Info("devserver: room " + roomId + " listed, its creator is in");
+        }
+        Broadcast(room, Envelope("JOIN", ClientsPayload(r.clients), userId));
+        engine::Log::Info("devserver: JOIN " + std::to_string(userId) + " room " + roomId + " (" +
+                          std::to_string(r.clients.size()) + " members)");
+    }
+
+    void Closed(const SocketInfo& socket) {
+        std::lock_guard lock(mutex);
+        auto member = socketMembers.find(socket.id);
+        if (member == socketMembers.end()) return;
+        auto [roomId, userId] = member->second;
+        socketMembers.erase(member);
+        auto it = rooms.find(roomId);
+        if (it == rooms.end()) return;
+        RoomState& room = it->second;
+        RoomDataElement& r = room.record;
+        room.sockets.erase(userId);
+        std::erase_if(r.clients, [&](const Client& c) { return c.userId == userId; });
+        if (r.clients.empty()) {
+            engine::Log::Info("devserver: room " + roomId + " deleted, its last member left");
+            rooms.erase(it);
+            return;
+        }
+        Broadcast(room, Envelope("DISCONNECT", ClientsPayload(r.clients), userId));
+        engine::Log::Info("devserver: DISCONNECT " + std::to_string(userId) + " room " + roomId);
+        if (r.masterId != userId) return;
+        // the next host: players before observers, then the lowest seat
+        auto next = std::min_element(r.clients.begin(), r.clients.end(), [](const Client& a, const Client& b) {
+            if (a.isPlayer != b.isPlayer) return a.isPlayer;
+            return a.index < b.index;
+        });
+        r.masterId = next->userId;
+        r.masterNickname = next->userNickname;
+        for (auto& c : r.clients) c.isMaster = c.userId == r.masterId;
+        json::Value change = json::Value::object();
+        change["lastMasterId"] = userId;
+        change["newMasterId"] = r.masterId;
+        Broadcast(room, Envelope("LEAVE_MASTER", std::move(change), 0));
+        engine::Log::Info("devserver: LEAVE_MASTER room " + roomId + " to " + std::to_string(r.masterId));
+    }
+
+    void Message(int socketId, const std::string& text) {
+        std::lock_guard lock(mutex);
+        auto member = socketMembers.find(socketId);
+        if (member == socketMembers.end()) return;
+        std::string code = json::PeekString(text, "code").value_or("?");
+        engine::Log::Info("devserver: room " + member->second.first + ": " + engine::Utf16Cut(code, 30) + " from " +
+                          std::to_string(member->second.second) + " dropped, not handled here");
+    }
+
+    // ---- the knock ------------------------------------------------------------------
+
+    Response Knock(const Request& request) {
+        std::string roomId = RoomIdOf(request.path, kRoomPrefix, "/knock");
+        int64_t knocker = 0;
+        if (auto r = Viewer(request, knocker)) return *r;
+        std::lock_guard lock(mutex);
+        Sweep();
+        auto it = rooms.find(roomId);
+        if (it == rooms.end() || !it->second.visible) return Text(404, "no such room");
+        if (knocker == 0) return Text(403, "a knock needs the knocker's session");
+        auto now = Now();
+        bool holdsKnock = false;
+        for (const auto& f : lobby.Functions(knocker, now.UnixMicroseconds() / 1'000'000))
+            if (f.itemId == kKnockFunction) holdsKnock = true;
+        if (!holdsKnock) return Text(403, "the knock function is not held");
+        if (auto last = lastKnock.find(knocker);
+            last != lastKnock.end() && (now - last->second).TotalSeconds() < kKnockPauseSeconds)
+            return Text(429, "knocked less than 10 seconds ago");
+        auto account = store.Account(knocker);
+        if (!account) return Text(403, "no such player");
+        lastKnock[knocker] = now;
+        json::Value payload = json::Value::object();
+        payload["message"] = "";
+        payload["userNickname"] = account->NickName;  // never the query's
+        Broadcast(it->second, Envelope("KNOCK", std::move(payload), knocker));
+        return Json("{}");
+    }
+
+    // ---- development controls -------------------------------------------------------
+
+    // A fixture's members need seats of their own, and the room no more than it holds.
+    static std::optional<std::string> CheckFixture(RoomDataElement& r) {
+        if (r.limit < 1 || r.limit > kMaxMembers) return "limit must be 1 to 8";
+        if (r.clients.size() > static_cast<std::size_t>(r.limit)) return "more clients than limit";
+        std::set<int64_t> ids;
+        std::set<int32_t> seats;
+        for (const auto& c : r.clients) {
+            if (c.userId <= 0 || !ids.insert(c.userId).second) return "client ids must be distinct and positive";
+            seats.insert(c.index);
+        }
+        if (seats.size() != r.clients.size())
+            for (std::size_t i = 0; i < r.clients.size(); ++i) r.clients[i].index = static_cast<int32_t>(i);
+        if (r.masterId == 0 && !r.clients.empty()) r.masterId = r.clients.front().userId;
+        for (auto& c : r.clients) {
+            if (c.userId == r.masterId && r.masterNickname.empty()) r.masterNickname = c.userNickname;
+            c.isMaster = c.userId == r.masterId;
+        }
+        return std::nullopt;
+    }
+
+    json::Value DevView(const RoomState& room) const {
+        json::Value view = json::ToValue(json::Mode::Full, room.record);
+        view["visible"] = room.visible;
+        view["fixture"] = room.fixture;
+        json::Value sockets = json::Value::object();
+        for (const auto& [user, socket] : room.sockets) sockets[std::to_string(user)] = socket;
+        view["sockets"] = std::move(sockets);
+        return view;
+    }
+
+    Response DevList(const Request&) {
+        std::lock_guard lock(mutex);
+        Sweep();
+        json::Value list = json::Value::array();
+        for (const auto& [id, room] : rooms) list.push_back(DevView(room));
+        json::Value answer = json::Value::object();
+        answer["rooms"] = std::move(list);
+        return Json(json::Dump(answer));
+    }
+
+    Response DevMake(const Request& request) {
+        json::Value body;
+        if (!json::Parse(request.body, body) || !body.is_object()) return Text(400, "body is not a JSON object");
+        RoomState room;
+        RoomDataElement& r = room.record;
+        r.limit = 6;
+        r.gameMode = 1;
+        r.isObserved = true;
+        r.talkSec = 20;
+        r.presentQty = 20;
+        r.gameStatus = kWaiting;
+        r.optionMaxLP = 9999999;
+        r.subjectList = AllSubjects();
+        if (auto read = json::FromValue(json::Mode::Full, body, r); !read.ok) return Text(400, read.error);
+        if (auto error = CheckFixture(r)) return Text(400, *error);
+        std::lock_guard lock(mutex);
+        Sweep();
+        if (r.id.empty()) {
+            r.id = NewId();
+        } else if (rooms.contains(r.id) || r.id.find('/') != std::string::npos) {
+            return Text(400, "room id taken or not usable");
+        }
+        if (!body.contains("index")) r.index = nextIndex;
+        nextIndex = std::max(nextIndex, r.index) + 1;
+        room.visible = true;
+        room.fixture = true;
+        room.created = Now();
+        std::string answer = json::WriteFull(r);
+        rooms.emplace(r.id, std::move(room));
+        return Json(std::move(answer));
+    }
+
+    Response DevChange(const Request& request) {
+        std::string roomId = RoomIdOf(request.path, kDevRoomsPrefix, "");
+        json::Value body;
+        if (!json::Parse(request.body, body) || !body.is_object()) return Text(400, "body is not a JSON object");
+        std::lock_guard lock(mutex);
+        Sweep();
+        auto it = rooms.find(roomId);
+        if (it == rooms.end()) return Text(404, "no such room");
+        RoomState& room = it->second;
+        body.erase("id");
+        // members with sockets are the server's to list
+        if (!room.sockets.empty()) body.erase("clients");
+        RoomDataElement changed = room.record;
+        if (auto read = json::FromValue(json::Mode::Full, body, changed); !read.ok) return Text(400, read.error);
+        if (auto error = CheckFixture(changed)) return Text(400, *error);
+        room.record = std::move(changed);
+        return Json(json::WriteFull(room.record));
+    }
+
+    // ---- routing --------------------------------------------------------------------
+
+    void Route(const char* method, const char* pattern, Response (Impl::*handler)(const Request&)) {
+        // the hooks are copied: a route may outlive this object, never the game server it holds
+        server->On(method, kHubPort, pattern,
+                   [this, handler, keep = hooks.keepAlive, log = hooks.log](const Request& request) {
+                       auto hold = keep();
+                       if (!hold) return Text(503, "server shutting down");
+                       Response response;
+                       try {
+                           response = (this->*handler)(request);
+                       } catch (const std::exception& e) {
+                           engine::Log::Error(std::string("devserver: ") + e.what());
+                           response = Text(500, "internal error");
+                       }
+                       log(request, response);
+                       return response;
+                   });
+    }
+};
+
+namespace {
+
+// Runs fn while the game server lives; an exception is logged, never thrown
+// into the server thread.
+template <class Fn>
+void Guarded(const std::function<std::shared_ptr<void>()>& keep, Fn&& fn) {
+    auto hold = keep();
+    if (!hold) return;
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("devserver: ") + e.what());
+    }
+}
+
+}  // namespace
+
+Rooms::Rooms(Store& store, LobbyStore& lobby, std::string worldDir)
+    : impl_(std::make_unique<Impl>(store, lobby, std::move(worldDir))) {}
+
+Rooms::~Rooms() = default;
+
+std::optional<MurvaleCommon::RoomDataElement> Rooms::Room(const std::string& id) {
+    std::lock_guard lock(impl_->mutex);
+    auto it = impl_->rooms.find(id);
+    if (it == impl_->rooms.end()) return std::nullopt;
+    return it->second.record;
+}
+
+void Rooms::Install(TestServer& server, LobbyHooks hooks) {
+    auto& impl = *impl_;
+    impl.server = &server;
+    impl.hooks = std::move(hooks);
+    using I = Impl;
+    // later routes win: one room after the list, the knock after one room
+    impl.Route("GET", "/hub/free/room", &I::List);
+    impl.Route("GET", "/hub/free/room/*", &I::One);
+    impl.Route("GET", "/hub/free/room/*/knock", &I::Knock);
+    impl.Route("POST", "/hub/free/room/", &I::Create);
+    impl.Route("GET", "/dev/rooms", &I::DevList);
+    impl.Route("POST", "/dev/rooms", &I::DevMake);
+    impl.Route("POST", "/dev/rooms/*", &I::DevChange);
+
+    Impl* self = &impl;
+    auto keep = impl.hooks.keepAlive;
+    auto log = impl.hooks.log;
+    server.OnUpgrade(kRoomSocketPattern, [self, keep, log](const Request& request) {
+        int status = 503;
+        Guarded(keep, [&] {
+            status = 500;
+            status = self->DecideUpgrade(request);
+            log(request, Response{status, "", "text/plain"});
+        });
+        return status;
+    });
+    server.OnSocketOpened([self, keep](const SocketInfo& socket) { Guarded(keep, [&] { self->Opened(socket); }); });
+    server.OnSocketClosed([self, keep](const SocketInfo& socket) { Guarded(keep, [&] { self->Closed(socket); }); });
+    server.OnSocketMessage(
+        [self, keep](int id, const std::string& text) { Guarded(keep, [&] { self->Message(id, text); }); });
+}
+
+}  // namespace devserver::dev

@@ -1,0 +1,546 @@
+// The development server's rooms and lobby chat in process: the room list
+// and record, creation, fixtures, the room socket's admission, join and
+// leave, the knock, the megaphone and ruby charges and the chat history,
+// spoken to through the client's own net layer. Room times run on the
+// game clock, frozen and moved by the tests.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestServer.h"
+#include "dev/GameServer.h"
+#include "engine/DateTime.h"
+#include "engine/Engine.h"
+#include "engine/Task.h"
+#include "engine/sdk/SigninToken.h"
+#include "game/0.Common/Records.h"
+#include "json/Json.h"
+#include "json/Value.h"
+#include "net/Http.h"
+#include "net/Net.h"
+#include "net/WebSocket.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using MurvaleCommon::RoomDataElement;
+
+constexpr int kHub = 8080;
+
+struct Player {
+    int64_t id = 0;
+    std::string session;
+    std::string Id() const { return std::to_string(id); }
+    net::Headers Bearer() const { return {{"Authorization", "Bearer " + session}}; }
+};
+
+// A room socket as the client keeps it.
+struct Member {
+    net::WebSocket ws;
+    std::vector<std::string> received;
+    long refusedWith = -1;  // the upgrade's status when refused
+    Member() {
+        ws.OnMessage = [this](const std::string& text) { received.push_back(text); };
+        ws.OnError = [this](const std::string&, long status) { refusedWith = status; };
+    }
+    std::vector<std::string> Codes() const {
+        std::vector<std::string> out;
+        for (const auto& text : received) out.push_back(json::PeekString(text, "code").value_or("?"));
+        return out;
+    }
+};
+
+class RoomsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        net::Settings settings;
+        settings.requestTimeoutSeconds = 5;
+        net::SetSettings(settings);
+        engine::Clock::SetFixed(engine::Clock::UtcNow());
+        dataDir = testsupport::FreshTestDir("rooms");
+        devserver::dev::GameOptions options;
+        options.dataDir = dataDir.string();
+        options.worldDir = std::string(MURVALE_SOURCE_DIR) + "/data/world";
+        game = std::make_unique<devserver::dev::GameServer>(options);
+        server = std::make_unique<devserver::TestServer>();
+        game->Install(*server);
+    }
+
+    void TearDown() override {
+        server.reset();
+        game.reset();
+        engine::Clock::UseSystem();
+        net::SetSettings({});
+        fs::remove_all(dataDir);
+    }
+
+    std::string Url(int port, const std::string& path) const {
+        return server->BaseUrl() + ":" + std::to_string(port) + path;
+    }
+
+    net::HttpResult Await(engine::Task<net::HttpResult> task) {
+        std::optional<net::HttpResult> out;
+        engine::Spawn(Keep(std::move(task), out));
+        engine.RunUntil([&] { return out.has_value(); }, 10);
+        EXPECT_TRUE(out.has_value()) << "no answer in time";
+        return out.value_or(net::HttpResult{});
+    }
+    static engine::Task<void> Keep(engine::Task<net::HttpResult> task, std::optional<net::HttpResult>& out) {
+        out = co_await std::move(task);
+    }
+    net::HttpResult Get(int port, const std::string& path, net::Headers headers = {}) {
+        return Await(net::Get(Url(port, path), std::move(headers)));
+    }
+    net::HttpResult Post(int port, const std::string& path, const std::string& body, net::Headers headers = {}) {
+        return Await(net::PostRaw(Url(port, path), body, "application/json", std::move(headers)));
+    }
+
+    // A signed-in, registered player; `lp` set through the development control.
+    Player NewPlayer(const std::string& nickname, int lp = 100) {
+        int64_t platformId = 7'000'000 + static_cast<int64_t>(players++);
+        auto token = engine::sdk::MakeSigninToken(platformId, 1'700'000'000, engine::sdk::DevelopmentSigninSecret);
+        auto signedIn = Await(net::PostForm(
+            Url(7003, "/signin"),
+            net::Form().Add("platformid", std::to_string(platformId)).Add("lanip", "10.0.0.1").Add("token", token)));
+        EXPECT_EQ(signedIn.status, 200) << signedIn.body;
+        json::Value answer;
+        EXPECT_TRUE(json::Parse(signedIn.body, answer));
+        Player p{answer.value("id", int64_t{0}), answer.value("token", std::string())};
+        EXPECT_EQ(Post(7004, "/user/" + p.Id(), R"({"nickname":")" + nickname + R"("})", p.Bearer()).status, 200);
+        SetAccount(p, R"("Lpoints":)" + std::to_string(lp));
+        return p;
+    }
+    void SetAccount(const Player& p, const std::string& fields) {
+        auto answer = Post(7005, "/dev/account", R"({"userid":)" + p.Id() + "," + fields + "}");
+        EXPECT_EQ(answer.status, 200) << answer.body;
+    }
+
+    static std::string RoomBody(const Player& p, const std::string& changes = "") {
+        // what the creation scene posts with its start values
+        json::Value body;
+        EXPECT_TRUE(json::Parse(R"({"limit":6,"password":"","roomName":"Room","userId":0,"userNickname":"x","gameMode":1,)"
+                    R"("isObserved":true,"isOpenObservPresentation":false,"talkSec":20,"presentQty":20,)"
+                    R"("optionOpenBook":false,"optionMaxLP":9999999,"optionMinLP":0,"optionFriendlyMatch":false,)"
+                    R"("optionJustChat":false})",
+                                body));
+        body["userId"] = p.id;
+        if (!changes.empty()) {
+            json::Value patch;
+            EXPECT_TRUE(json::Parse("{" + changes + "}", patch));
+            body.update(patch);
+        }
+        return json::Dump(body);
+    }
+    // A created room's record; the id is empty when refused.
+    RoomDataElement Create(const Player& p, const std::string& changes = "") {
+        auto answer = Post(kHub, "/hub/free/room/", RoomBody(p, changes), p.Bearer());
+        RoomDataElement room;
+        if (answer.status == 200) {
+            EXPECT_TRUE(json::ReadFull(answer.body, room)) << answer.body;
+        }
+        return room;
+    }
+    RoomDataElement Fixture(const std::string& body) {
+        auto answer = Post(kHub, "/dev/rooms", body);
+        EXPECT_EQ(answer.status, 200) << body << " -> " << answer.body;
+        RoomDataElement room;
+        EXPECT_TRUE(json::ReadFull(answer.body, room));
+        return room;
+    }
+    std::vector<RoomDataElement> List(const Player& viewer) {
+        auto answer = Get(kHub, "/hub/free/room", viewer.Bearer());
+        EXPECT_EQ(answer.status, 200) << answer.body;
+        MurvaleCommon::NewRoomData rooms;
+        EXPECT_TRUE(json::ReadFull(answer.body, rooms)) << answer.body;
+        return rooms.rooms;
+    }
+    std::optional<RoomDataElement> Record(const Player& viewer, const std::string& id) {
+        auto answer = Get(kHub, "/hub/free/room/" + id, viewer.Bearer());
+        if (answer.status != 200) return std::nullopt;
+        RoomDataElement room;
+        EXPECT_TRUE(json::ReadFull(answer.body, room));
+        return room;
+    }
+
+    // Opens the room socket with the client's address; true once open.
+    bool Enter(Member& m, const Player& p, const std::string& roomId, const std::string& extra = "") {
+        m.refusedWith = -1;
+        m.ws.Connect(server->SocketBaseUrl() + ":8080/hub/free/room/" + roomId + "/ws?userId=" + p.Id() +
+                         "&userNickname=" + net::UrlEncode("가짜") + "&lp=99999&title=0" + extra,
+                     p.Bearer());
+        engine.RunUntil([&] { return m.ws.State() != net::SocketState::Connecting; }, 5);
+        return m.ws.IsOpen();
+    }
+    // The upgrade's status: 101 when it opened (the socket is closed again).
+    long EnterStatus(const Player& p, const std::string& roomId, const std::string& extra = "") {
+        Member m;
+        if (!Enter(m, p, roomId, extra)) return m.refusedWith;
+        m.ws.Close();
+        WaitGone(p, roomId);
+        return 101;
+    }
+    // Until the server has seen the player leave the room.
+    void WaitGone(const Player& p, const std::string& roomId) {
+        EXPECT_TRUE(engine.RunUntil([&] {
+            auto room = game->RoomRecord(roomId);
+            return !room || std::none_of(room->clients.begin(), room->clients.end(),
+                                         [&](const auto& c) { return c.userId == p.id; });
+        }, 5));
+    }
+    bool Receive(Member& m, std::size_t count) {
+        return engine.RunUntil([&] { return m.received.size() >= count; }, 5);
+    }
+
+    engine::Engine engine{{.virtualClock = true}};
+    fs::path dataDir;
+    std::unique_ptr<devserver::dev::GameServer> game;
+    std::unique_ptr<devserver::TestServer> server;
+    int players = 0;
+};
+
+// ---- creation, the list and one room ------------------------------------------------------
+
+TEST_F(RoomsTest, CreationChecksTheRecordAndAnswersItWithTheAccountsNicknameAndEverySubject) {
+    Player alice = NewPlayer("Alice");
+    Player bob = NewPlayer("Bobby");
+    struct Refused {
+        const char* what;
+        std::string changes;
+    };
+    const Refused refused[] = {
+        {"empty name", R"("roomName":"")"},
+        {"21 characters", R"("roomName":"123456789012345678901")"},
+        {"3 seats", R"("limit":3)"},
+        {"9 seats", R"("limit":9)"},
+        {"mode 0", R"("gameMode":0)"},
+        {"mode 4 in a liar room", R"("gameMode":4)"},
+        {"open book in fool mode", R"("gameMode":3,"optionOpenBook":true)"},
+        {"talk 12 s", R"("talkSec":12)"},
+        {"10 words", R"("presentQty":10)"},
+        {"bounds equal", R"("optionMinLP":100,"optionMaxLP":100)"},
+        {"limit as text", R"("limit":"6")"},
+        {"observers as a number", R"("isObserved":1)"},
+        {"another player's id", R"("userId":)" + bob.Id()},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(Post(kHub, "/hub/free/room/", RoomBody(alice, r.changes), alice.Bearer()).status, 400);
+    }
+    EXPECT_EQ(Post(kHub, "/hub/free/room/", "not json", alice.Bearer()).status, 400);
+    SetAccount(bob, R"("Status":2)");
+    EXPECT_EQ(Post(kHub, "/hub/free/room/", RoomBody(bob), bob.Bearer()).status, 400);  // banned
+
+    // 20 Hangul syllables are 20 characters; the body's nickname is not the host's
+    RoomDataElement room = Create(alice, R"("roomName":"가나다라마바사아자차카타파하가나다라마바","password":"a&b")");
+    ASSERT_FALSE(room.id.empty());
+    EXPECT_EQ(room.masterId, alice.id);
+    EXPECT_EQ(room.masterNickname, "Alice");
+    EXPECT_EQ(room.password, "a&b");  // the creator is the host
+    EXPECT_EQ(room.gameStatus, "GAME_NONE");
+    EXPECT_EQ(room.roomStatus, "");
+    EXPECT_EQ(room.subjectList, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_TRUE(room.clients.empty());
+    EXPECT_EQ(room.limit, 6);
+    EXPECT_EQ(room.talkSec, 20);
+    EXPECT_EQ(room.presentQty, 20);
+    EXPECT_EQ(room.optionMaxLP, 9999999);
+
+    // a talk-only room starts as plain talk; rooms are numbered in creation order
+    Player carol = NewPlayer("Carol");
+    RoomDataElement talk = Create(carol, R"("optionJustChat":true,"gameMode":4,"limit":6,"presentQty":12)");
+    ASSERT_FALSE(talk.id.empty());
+    EXPECT_EQ(talk.presentQty, 0);
+    EXPECT_TRUE(talk.optionJustChat);
+    EXPECT_GT(talk.index, room.index);
+    EXPECT_NE(talk.id, room.id);
+}
+
+TEST_F(RoomsTest, AFreshRoomIsTheCreatorsAloneUntilHeConnectsAndIsGoneWhenHeNeverDoes) {
+    Player alice = NewPlayer("Alice");
+    Player bob = NewPlayer("Bobby");
+    RoomDataElement room = Create(alice);
+    ASSERT_FALSE(room.id.empty());
+    EXPECT_TRUE(List(bob).empty());
+    EXPECT_TRUE(List(alice).empty());
+    EXPECT_FALSE(Record(bob, room.id));
+    EXPECT_TRUE(Record(alice, room.id));
+    EXPECT_EQ(EnterStatus(bob, room.id), 404);
+
+    // 29 s later the creator still gets in, and the room is listed
+    engine::Clock::Advance(29.0);
+    Member host;
+    ASSERT_TRUE(Enter(host, alice, room.id));
+    ASSERT_TRUE(Receive(host, 1));
+    auto listed = List(bob);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].clients.size(), 1u);
+    // a second room of his while he sits in one is refused
+    EXPECT_EQ(Post(kHub, "/hub/free/room/", RoomBody(alice), alice.Bearer()).status, 400);
+
+    // a room nobody entered within 30 s is deleted
+    RoomDataElement empty = Create(bob);
+    ASSERT_FALSE(empty.id.empty());
+    engine::Clock::Advance(29.0);
+    EXPECT_TRUE(Record(bob, empty.id));
+    engine::Clock::Advance(1.0);
+    EXPECT_FALSE(Record(bob, empty.id));
+    EXPECT_EQ(EnterStatus(bob, empty.id), 404);
+    EXPECT_FALSE(game->RoomRecord(empty.id));
+}
+
+TEST_F(RoomsTest, FixturesAreListedInIndexOrderWithPasswordsMaskedExceptToTheHost) {
+    Player host = NewPlayer("Hostie");
+    Player other = NewPlayer("Other");
+    const std::string member = R"({"userId":9001,"userNickname":"Made","lp":50,"isPlayer":true})";
+    Fixture(R"({"index":5,"name":"locked","password":"pw","masterId":)" + host.Id() +
+            R"(,"masterNickname":"Hostie","clients":[{"userId":)" + host.Id() + R"(,"userNickname":"Hostie"}]})");
+    Fixture(R"({"index":2,"name":"full","limit":4,"clients":[)" + member + R"(,{"userId":9002},{"userId":9003},{"userId":9004}]})");
+    Fixture(R"({"index":3,"name":"running","gameStatus":"GAME_TALK","isObserved":false,"clients":[)" + member + "]}");
+    Fixture(R"({"index":4,"name":"kicking","roomStatus":"KICKING","clients":[)" + member + "]}");
+    Fixture(R"({"index":1,"name":"talk","optionJustChat":true,"gameMode":4,"presentQty":10001,"clients":[)" + member + "]}");
+    RoomDataElement open = Fixture(R"({"name":"open","clients":[)" + member + "]}");
+
+    auto seen = List(other);
+    std::vector<std::string> names;
+    for (const auto& r : seen) names.push_back(r.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"talk", "full", "running", "kicking", "locked", "open"}));
+    EXPECT_EQ(seen[1].clients.size(), 4u);
+    EXPECT_EQ(seen[1].masterId, 9001);  // the first member hosts when none is named
+    EXPECT_TRUE(seen[1].clients[0].isMaster);
+    EXPECT_EQ(seen[4].password, "*");
+    EXPECT_EQ(seen[5].password, "");
+    EXPECT_EQ(List(host)[4].password, "pw");
+    EXPECT_EQ(Record(other, seen[4].id)->password, "*");
+    EXPECT_EQ(Record(host, seen[4].id)->password, "pw");
+    auto anonymous = Get(kHub, "/hub/free/room/" + seen[4].id);
+    EXPECT_EQ(anonymous.status, 200);
+    EXPECT_EQ(anonymous.body.find("\"pw\""), std::string::npos);
+    EXPECT_EQ(Get(kHub, "/hub/free/room/nope").status, 404);
+    EXPECT_EQ(Get(kHub, "/hub/free/room", {{"Authorization", "Bearer wrong"}}).status, 401);
+
+    // bad fixtures are refused; a change applies to the record
+    for (const char* body : {R"({"limit":9})", R"({"limit":1,"clients":[{"userId":1},{"userId":2}]})",
+                             R"({"clients":[{"userId":5},{"userId":5}]})", "[]"}) {
+        SCOPED_TRACE(body);
+        EXPECT_EQ(Post(kHub, "/dev/rooms", body).status, 400);
+    }
+    EXPECT_EQ(Post(kHub, "/dev/rooms/" + open.id, R"({"bannedUserId":[)" + other.Id() + "]}").status, 200);
+    EXPECT_EQ(Record(other, open.id)->bannedUserId, std::vector<int64_t>{other.id});
+    EXPECT_EQ(Post(kHub, "/dev/rooms/none", "{}").status, 404);
+    auto all = Get(kHub, "/dev/rooms");
+    json::Value view;
+    ASSERT_TRUE(json::Parse(all.body, view));
+    EXPECT_EQ(view["rooms"].size(), 6u);
+}
+
+// ---- the room socket ----------------------------------------------------------------------
+
+TEST_F(RoomsTest, TheUpgradeIsRefusedWithTheStatusOfTheFirstFailedCheck) {
+    Player alice = NewPlayer("Alice");
+    Player bob = NewPlayer("Bobby");
+    const std::string seat = R"({"userId":9001,"userNickname":"Made"})";
+    auto locked = Fixture(R"({"password":"p&w 한","clients":[)" + seat + "]}");
+    auto banned = Fixture(R"({"bannedUserId":[)" + bob.Id() + R"(],"clients":[)" + seat + "]}");
+    auto full = Fixture(R"({"limit":2,"clients":[)" + seat + R"(,{"userId":9002}]})");
+    auto running = Fixture(R"({"gameStatus":"GAME_VOTE","isObserved":false,"clients":[)" + seat + "]}");
+    auto watched = Fixture(R"({"gameStatus":"GAME_VOTE","isObserved":true,"clients":[)" + seat + "]}");
+    auto bounded = Fixture(R"({"optionMinLP":100,"optionMaxLP":500,"clients":[)" + seat + "]}");
+    auto talk = Fixture(R"({"optionJustChat":true,"presentQty":10001,"clients":[)" + seat + "]}");
+    auto plainTalk = Fixture(R"({"optionJustChat":true,"optionMinLP":1000,"clients":[)" + seat + "]}");
+    const std::string right = "&password=" + net::UrlEncode("p&w 한");
+
+    EXPECT_EQ(EnterStatus(bob, "404"), 404);
+    {
+        // another player's session
+        Member m;
+        m.ws.Connect(server->SocketBaseUrl() + ":8080/hub/free/room/" + locked.id + "/ws?userId=" + bob.Id() + right,
+                     alice.Bearer());
+        engine.RunUntil([&] { return m.ws.State() != net::SocketState::Connecting; }, 5);
+        EXPECT_EQ(m.refusedWith, 403);
+    }
+    EXPECT_EQ(EnterStatus(bob, locked.id), 401);
+    EXPECT_EQ(EnterStatus(bob, locked.id, "&password=p"), 401);
+    EXPECT_EQ(EnterStatus(bob, banned.id), 406);
+    EXPECT_EQ(EnterStatus(bob, full.id), 406);
+    EXPECT_EQ(EnterStatus(bob, running.id), 406);
+    EXPECT_EQ(EnterStatus(bob, watched.id), 101);
+    EXPECT_EQ(EnterStatus(bob, talk.id), 406);
+    EXPECT_EQ(EnterStatus(bob, plainTalk.id), 101);  // bounds do not hold in talk-only rooms
+    struct Lp {
+        int lp;
+        long status;
+    };
+    for (Lp c : {Lp{99, 406}, Lp{100, 101}, Lp{500, 101}, Lp{501, 406}}) {
+        SCOPED_TRACE(c.lp);
+        SetAccount(bob, R"("Lpoints":)" + std::to_string(c.lp));
+        EXPECT_EQ(EnterStatus(bob, bounded.id), c.status);
+    }
+    SetAccount(bob, R"("Lpoints":19)");
+    EXPECT_EQ(EnterStatus(bob, locked.id, right), 406);  // below the floor
+    SetAccount(bob, R"("Lpoints":100,"Status":9)");
+    EXPECT_EQ(EnterStatus(bob, locked.id, right), 406);
+    SetAccount(bob, R"("Status":0)");
+
+    // admitted with the right password; a second socket of his is refused
+    Member in;
+    ASSERT_TRUE(Enter(in, bob, locked.id, right));
+    ASSERT_TRUE(Receive(in, 1));
+    EXPECT_EQ(EnterStatus(bob, watched.id), 406);
+    EXPECT_EQ(EnterStatus(bob, locked.id, right), 406);
+}
+
+TEST_F(RoomsTest, JoinsAndLeavesAreToldToTheMembersAndTheHostMovesOnWhenHeLeaves) {
+    Player alice = NewPlayer("Alice", 120);
+    Player bob = NewPlayer("Bobby", 80);
+    Player carol = NewPlayer("Carol");
+    // the creator's own first entry is not held to the bounds he set
+    RoomDataElement made = Create(alice, R"("password":"pw","optionMinLP":200,"optionMaxLP":300)");
+    ASSERT_FALSE(made.id.empty());
+    Member a, b;
+    ASSERT_TRUE(Enter(a, alice, made.id, "&password=pw"));
+    ASSERT_TRUE(Receive(a, 1));
+    ASSERT_EQ(Post(kHub, "/dev/rooms/" + made.id, R"({"optionMinLP":0,"optionMaxLP":9999999})").status, 200);
+    ASSERT_TRUE(Enter(b, bob, made.id, "&password=pw"));
+    ASSERT_TRUE(Receive(a, 2));
+    ASSERT_TRUE(Receive(b, 1));
+
+    json::Value join;
+    ASSERT_TRUE(json::Parse(a.received[1], join));
+    EXPECT_EQ(join["code"], "JOIN");
+    EXPECT_EQ(join["senderId"], bob.id);
+    EXPECT_EQ(a.received[1], b.received[0]);
+    std::vector<MurvaleCommon::Client> clients;
+    ASSERT_TRUE(json::FromValue(json::Mode::Full, join["payload"]["clients"], clients).ok);
+    ASSERT_EQ(clients.size(), 2u);
+    // names and LP are the accounts', never the query's
+    EXPECT_EQ(clients[0].userNickname, "Alice");
+    EXPECT_EQ(clients[0].lp, 120);
+    EXPECT_TRUE(clients[0].isMaster);
+    EXPECT_EQ(clients[1].userNickname, "Bobby");
+    EXPECT_EQ(clients[1].lp, 80);
+    EXPECT_EQ(clients[1].index, 1);
+    EXPECT_FALSE(clients[1].isMaster);
+    EXPECT_TRUE(clients[1].isConnected);
+    EXPECT_TRUE(clients[1].isPlayer);
+    EXPECT_FALSE(clients[1].isReady);
+
+    // a lobby player sees two members; a server-only code from a member goes nowhere
+    auto listed = List(carol);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].clients.size(), 2u);
+    EXPECT_EQ(listed[0].password, "*");
+    ASSERT_TRUE(b.ws.Send(R"({"code":"LEAVE_MASTER","payload":{"lastMasterId":1,"newMasterId":2},"senderId":1})"));
+
+    // Bob leaves: Alice is told; Bob comes back on the seat that is free
+    b.ws.Close();
+    ASSERT_TRUE(Receive(a, 3));
+    json::Value left;
+    ASSERT_TRUE(json::Parse(a.received[2], left));
+    EXPECT_EQ(left["code"], "DISCONNECT");
+    EXPECT_EQ(left["senderId"], bob.id);
+    EXPECT_EQ(left["payload"]["clients"].size(), 1u);
+    Member b2;
+    ASSERT_TRUE(Enter(b2, bob, made.id, "&password=pw"));
+    ASSERT_TRUE(Receive(a, 4));
+    EXPECT_EQ(a.Codes(), (std::vector<std::string>{"JOIN", "JOIN", "DISCONNECT", "JOIN"}));
+
+    // the host leaves: Bob hears the leave, then that he hosts
+    a.ws.Close();
+    ASSERT_TRUE(Receive(b2, 3));
+    EXPECT_EQ(b2.Codes(), (std::vector<std::string>{"JOIN", "DISCONNECT", "LEAVE_MASTER"}));
+    json::Value change;
+    ASSERT_TRUE(json::Parse(b2.received[2], change));
+    EXPECT_EQ(change["payload"]["lastMasterId"], alice.id);
+    EXPECT_EQ(change["payload"]["newMasterId"], bob.id);
+    EXPECT_EQ(change["senderId"], 0);
+    auto record = Record(bob, made.id);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->masterId, bob.id);
+    EXPECT_EQ(record->masterNickname, "Bobby");
+    EXPECT_EQ(record->password, "pw");  // now his to read
+    ASSERT_EQ(record->clients.size(), 1u);
+    EXPECT_TRUE(record->clients[0].isMaster);
+
+    // the last one out deletes the room
+    b2.ws.Close();
+    WaitGone(bob, made.id);
+    EXPECT_TRUE(List(carol).empty());
+    EXPECT_FALSE(Record(carol, made.id));
+}
+
+TEST_F(RoomsTest, AKnockNeedsTheFunctionReachesTheMembersWithTheAccountsNicknameAndWaitsTenSeconds) {
+    Player alice = NewPlayer("Alice");
+    Player bob = NewPlayer("Bobby");
+    RoomDataElement room = Create(alice);
+    Member a;
+    ASSERT_TRUE(Enter(a, alice, room.id));
+    ASSERT_TRUE(Receive(a, 1));
+    const std::string knock = "/hub/free/room/" + room.id + "/knock?userNickname=" + net::UrlEncode("가짜");
+
+    EXPECT_EQ(Get(kHub, knock, bob.Bearer()).status, 403);  // no knock function
+    ASSERT_EQ(Post(7005, "/dev/grant", R"({"userid":)" + bob.Id() + R"(,"itemid":19,"days":1})").status, 200);
+    EXPECT_EQ(Get(kHub, knock).status, 403);  // nobody to name without a session
+    EXPECT_EQ(Get(kHub, "/hub/free/room/77/knock?userNickname=x", bob.Bearer()).status, 404);
+    EXPECT_EQ(Get(kHub, knock, bob.Bearer()).status, 200);
+    ASSERT_TRUE(Receive(a, 2));
+    json::Value line;
+    ASSERT_TRUE(json::Parse(a.received[1], line));
+    EXPECT_EQ(line["code"], "KNOCK");
+    EXPECT_EQ(line["senderId"], bob.id);
+    EXPECT_EQ(line["payload"]["userNickname"], "Bobby");
+    EXPECT_EQ(line["payload"]["message"], "");
+
+    engine::Clock::Advance(9.9);
+    EXPECT_EQ(Get(kHub, knock, bob.Bearer()).status, 429);
+    engine::Clock::Advance(0.1);
+    EXPECT_EQ(Get(kHub, knock, bob.Bearer()).status, 200);
+    EXPECT_TRUE(Receive(a, 3));
+}
+
+// ---- the lobby chat's charges and history ----------------------------------------------------
+
+TEST_F(RoomsTest, AChannelLineIsPaidWithAMegaphoneOrARubyAndItsHistoryKept) {
+    Player alice = NewPlayer("Alice");
+    Player bob = NewPlayer("Bobby");
+    const std::string megaphone = R"({"qty":1,"userid":)" + alice.Id() + R"(,"itemid":22,"value":0})";
+    EXPECT_EQ(Post(7006, "/user/itemuse", megaphone, alice.Bearer()).status, 400);  // none owned
+    ASSERT_EQ(Post(7005, "/dev/grant", R"({"userid":)" + alice.Id() + R"(,"itemid":22,"qty":1})").status, 200);
+    EXPECT_EQ(Post(7006, "/user/itemuse", megaphone, bob.Bearer()).status, 401);  // not his
+    EXPECT_EQ(Post(7006, "/user/itemuse", megaphone, alice.Bearer()).status, 200);
+    EXPECT_EQ(Post(7006, "/user/itemuse", megaphone, alice.Bearer()).status, 400);  // used up
+    EXPECT_EQ(Get(7006, "/user/item/" + alice.Id(), alice.Bearer()).body.find("\"Qty\":1"), std::string::npos);
+
+    // the ruby charge: one ruby a line, refused at none
+    const std::string ruby = R"({"qty":0,"userid":0,"itemid":0,"value":-1})";
+    SetAccount(alice, R"("Rubies":1)");
+    EXPECT_EQ(Post(7004, "/user/goods/" + alice.Id() + "/2", ruby, alice.Bearer()).status, 200);
+    EXPECT_EQ(Post(7004, "/user/goods/" + alice.Id() + "/2", ruby, alice.Bearer()).status, 400);
+
+    // the history keeps the line as the channel carries it
+    const std::string history = "/setchannelchathistory";
+    EXPECT_EQ(Post(7005, history, R"({"userid":)" + alice.Id() + R"(,"message":"hi"})", bob.Bearer()).status, 401);
+    EXPECT_EQ(Post(7005, history, R"({"userid":)" + alice.Id() + "}", alice.Bearer()).status, 400);
+    EXPECT_EQ(Post(7005, history,
+                   R"({"userid":)" + alice.Id() + R"(,"message":"  )" + std::string(90, 'y') + R"(\n"})",
+                   alice.Bearer())
+                  .status,
+              200);
+    std::ifstream file(dataDir / "channelchat.log");
+    std::string first;
+    ASSERT_TRUE(std::getline(file, first));
+    json::Value entry;
+    ASSERT_TRUE(json::Parse(first, entry));
+    EXPECT_EQ(entry["userid"], alice.id);
+    EXPECT_EQ(entry["message"], std::string(80, 'y'));
+}
+
+}  // namespace
