@@ -171,14 +171,16 @@ protected:
         return room;
     }
 
-    // Opens the room socket with the client's address; true once open.
+    // Opens the room socket with the client's address; true once open and
+    // the server has told the join.
     bool Enter(Member& m, const Player& p, const std::string& roomId, const std::string& extra = "") {
         m.refusedWith = -1;
+        std::size_t before = m.received.size();
         m.ws.Connect(server->SocketBaseUrl() + ":8080/hub/free/room/" + roomId + "/ws?userId=" + p.Id() +
                          "&userNickname=" + net::UrlEncode("가짜") + "&lp=99999&title=0" + extra,
                      p.Bearer());
         engine.RunUntil([&] { return m.ws.State() != net::SocketState::Connecting; }, 5);
-        return m.ws.IsOpen();
+        return m.ws.IsOpen() && Receive(m, before + 1);
     }
     // The upgrade's status: 101 when it opened (the socket is closed again).
     long EnterStatus(const Player& p, const std::string& roomId, const std::string& extra = "") {
@@ -316,6 +318,9 @@ TEST_F(RoomsTest, FixturesAreListedInIndexOrderWithPasswordsMaskedExceptToTheHos
     EXPECT_EQ(seen[1].clients.size(), 4u);
     EXPECT_EQ(seen[1].masterId, 9001);  // the first member hosts when none is named
     EXPECT_TRUE(seen[1].clients[0].isMaster);
+    EXPECT_TRUE(seen[1].clients[1].isConnected);  // made-up members are present players
+    EXPECT_TRUE(seen[1].clients[1].isPlayer);
+    EXPECT_EQ(seen[1].clients[3].index, 3);
     EXPECT_EQ(seen[4].password, "*");
     EXPECT_EQ(seen[5].password, "");
     EXPECT_EQ(List(host)[4].password, "pw");

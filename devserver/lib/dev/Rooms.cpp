@@ -222,9 +222,14 @@ struct Rooms::Impl {
         return seat;
     }
 
-    void Broadcast(const RoomState& room, const std::string& text) {
-        for (const auto& [user, socket] : room.sockets) server->Push(socket, text);
+    // The number of members reached.
+    int Broadcast(const RoomState& room, const std::string& text) {
+        int reached = 0;
+        for (const auto& [user, socket] : room.sockets)
+            if (server->Push(socket, text)) ++reached;
+        return reached;
     }
+    static std::string To(int reached) { return " to " + std::to_string(reached) + " members"; }
 
     // The session's player (0 without a session); a wrong session is refused.
     std::optional<Response> Viewer(const Request& request, int64_t& viewer) {
@@ -331,7 +336,7 @@ struct Rooms::Impl {
         r.optionJustChat = talkOnly;
         room.created = Now();
         std::string answer = json::WriteFull(r);
-        engine::Log::Info("devserver: room " + r.id + " made by " + std::to_string(*userId));
+        engine::Log::Info("devserver: room " + r.id + " \"" + r.name + "\" made by " + std::to_string(*userId));
         rooms.emplace(r.id, std::move(room));
         return Json(std::move(answer));
     }
@@ -412,9 +417,8 @@ struct Rooms::Impl {
             room.visible = true;
             engine::Log::Info("devserver: room " + roomId + " listed, its creator is in");
         }
-        Broadcast(room, Envelope("JOIN", ClientsPayload(r.clients), userId));
-        engine::Log::Info("devserver: JOIN " + std::to_string(userId) + " room " + roomId + " (" +
-                          std::to_string(r.clients.size()) + " members)");
+        int reached = Broadcast(room, Envelope("JOIN", ClientsPayload(r.clients), userId));
+        engine::Log::Info("devserver: room " + roomId + ": JOIN from " + std::to_string(userId) + To(reached));
     }
 
     void Closed(const SocketInfo& socket) {
@@ -434,8 +438,8 @@ struct Rooms::Impl {
             rooms.erase(it);
             return;
         }
-        Broadcast(room, Envelope("DISCONNECT", ClientsPayload(r.clients), userId));
-        engine::Log::Info("devserver: DISCONNECT " + std::to_string(userId) + " room " + roomId);
+        int reached = Broadcast(room, Envelope("DISCONNECT", ClientsPayload(r.clients), userId));
+        engine::Log::Info("devserver: room " + roomId + ": DISCONNECT from " + std::to_string(userId) + To(reached));
         if (r.masterId != userId) return;
         // the next host: players before observers, then the lowest seat
         auto next = std::min_element(r.clients.begin(), r.clients.end(), [](const Client& a, const Client& b) {
@@ -448,8 +452,9 @@ struct Rooms::Impl {
         json::Value change = json::Value::object();
         change["lastMasterId"] = userId;
         change["newMasterId"] = r.masterId;
-        Broadcast(room, Envelope("LEAVE_MASTER", std::move(change), 0));
-        engine::Log::Info("devserver: LEAVE_MASTER room " + roomId + " to " + std::to_string(r.masterId));
+        reached = Broadcast(room, Envelope("LEAVE_MASTER", std::move(change), 0));
+        engine::Log::Info("devserver: room " + roomId + ": LEAVE_MASTER, " + std::to_string(r.masterId) + " hosts" +
+                          To(reached));
     }
 
     void Message(int socketId, const std::string& text) {
@@ -486,7 +491,8 @@ struct Rooms::Impl {
         json::Value payload = json::Value::object();
         payload["message"] = "";
         payload["userNickname"] = account->NickName;  // never the query's
-        Broadcast(it->second, Envelope("KNOCK", std::move(payload), knocker));
+        int reached = Broadcast(it->second, Envelope("KNOCK", std::move(payload), knocker));
+        engine::Log::Info("devserver: room " + roomId + ": KNOCK from " + std::to_string(knocker) + To(reached));
         return Json("{}");
     }
 
@@ -510,6 +516,16 @@ struct Rooms::Impl {
             c.isMaster = c.userId == r.masterId;
         }
         return std::nullopt;
+    }
+
+    // Made-up members are present players unless the fixture says otherwise.
+    static void PresentMembers(json::Value& body) {
+        auto clients = body.find("clients");
+        if (clients == body.end() || !clients->is_array()) return;
+        for (auto& c : *clients)
+            if (c.is_object())
+                for (const char* flag : {"isConnected", "isPlayer"})
+                    if (!c.contains(flag)) c[flag] = true;
     }
 
     json::Value DevView(const RoomState& room) const {
@@ -545,6 +561,7 @@ struct Rooms::Impl {
         r.gameStatus = kWaiting;
         r.optionMaxLP = 9999999;
         r.subjectList = AllSubjects();
+        PresentMembers(body);
         if (auto read = json::FromValue(json::Mode::Full, body, r); !read.ok) return Text(400, read.error);
         if (auto error = CheckFixture(r)) return Text(400, *error);
         std::lock_guard lock(mutex);
@@ -576,6 +593,7 @@ struct Rooms::Impl {
         body.erase("id");
         // members with sockets are the server's to list
         if (!room.sockets.empty()) body.erase("clients");
+        PresentMembers(body);
         RoomDataElement changed = room.record;
         if (auto read = json::FromValue(json::Mode::Full, body, changed); !read.ok) return Text(400, read.error);
         if (auto error = CheckFixture(changed)) return Text(400, *error);
