@@ -269,7 +269,7 @@ struct LobbyRoutes::Impl {
         return ItemsAnswer(*userId);
     }
 
-    // ---- hub: connected users, the room list, the channel socket ---------------------
+    // ---- hub: connected users, the channel socket ---------------------------------------
 
     static bool IsLobbySocket(const SocketInfo& s) { return s.port == kHubPort && s.path == kLobbySocketPath; }
 
@@ -293,11 +293,6 @@ struct LobbyRoutes::Impl {
         return Json(json::Dump(answer));
     }
 
-    // No room can be made yet, so the hub lists none.
-    Response Rooms(const Request& request) {
-        if (auto r = RefuseReader(request)) return *r;
-        return Json(R"({"rooms":[]})");
-    }
 
     int DecideLobbySocket(const Request& request) {
         auto userId = ParseInt(request.Query("userId"));
@@ -389,7 +384,6 @@ void LobbyRoutes::Install(TestServer& server, LobbyHooks hooks) {
     impl.Route("GET", kShopPort, "/user/item/*", &I::Items);
     impl.Route("GET", kShopPort, "/user/expireditem/*", &I::Functions);
     impl.Route("GET", kHubPort, "/hub/free/user", &I::CurrentUsers);
-    impl.Route("GET", kHubPort, "/hub/free/room", &I::Rooms);
 
     Impl* self = &impl;
     server.OnUpgrade(kLobbySocketPath, [self](const Request& request) {

@@ -1,6 +1,6 @@
 #pragma once
 // The development server's lobby side: the alarm lists, owned items and
-// dated functions, room subjects, the hub's connected users and room list,
+// dated functions, room subjects, the hub's connected users,
 // the lobby channel socket, and the development controls on accounts and
 // grants. Installed by GameServer over its own routes.
 #include <cstdint>
