@@ -326,10 +326,8 @@ TEST_F(RoomsTest, FixturesAreListedInIndexOrderWithPasswordsMaskedExceptToTheHos
     EXPECT_EQ(List(host)[4].password, "pw");
     EXPECT_EQ(Record(other, seen[4].id)->password, "*");
     EXPECT_EQ(Record(host, seen[4].id)->password, "pw");
-    auto anonymous = Get(kHub, "/hub/free/room/" + seen[4].id);
-    EXPECT_EQ(anonymous.status, 200);
-    EXPECT_EQ(anonymous.body.find("\"pw\""), std::string::npos);
-    EXPECT_EQ(Get(kHub, "/hub/free/room/nope").status, 404);
+    EXPECT_EQ(Get(kHub, "/hub/free/room/" + seen[4].id).status, 401);  // no session
+    EXPECT_EQ(Get(kHub, "/hub/free/room/nope", other.Bearer()).status, 404);
     EXPECT_EQ(Get(kHub, "/hub/free/room", {{"Authorization", "Bearer wrong"}}).status, 401);
 
     // bad fixtures are refused; a change applies to the record
@@ -493,7 +491,7 @@ TEST_F(RoomsTest, AKnockNeedsTheFunctionReachesTheMembersWithTheAccountsNickname
 
     EXPECT_EQ(Get(kHub, knock, bob.Bearer()).status, 403);  // no knock function
     ASSERT_EQ(Post(7005, "/dev/grant", R"({"userid":)" + bob.Id() + R"(,"itemid":19,"days":1})").status, 200);
-    EXPECT_EQ(Get(kHub, knock).status, 403);  // nobody to name without a session
+    EXPECT_EQ(Get(kHub, knock).status, 401);  // no session
     EXPECT_EQ(Get(kHub, "/hub/free/room/77/knock?userNickname=x", bob.Bearer()).status, 404);
     EXPECT_EQ(Get(kHub, knock, bob.Bearer()).status, 200);
     ASSERT_TRUE(Receive(a, 2));
