@@ -29,6 +29,7 @@
 #include "json/Value.h"
 #include "net/NetFixture.h"
 #include "net/WebSocket.h"
+#include "support/Settle.h"
 
 namespace {
 
@@ -386,6 +387,8 @@ TEST_F(LobbyTest, StaticEventsReachTheLobbyOnlyWhileItLives) {
     engine.Tick(0);
     ASSERT_TRUE(Pump([&] { return skinsDone == 1; }));
     Multi_Lobby::CALL_SKINDATA_COMPLETE.Unsubscribe(id);
+    // the editor's other reloads land before counting starts (the lobby socket stays open)
+    ASSERT_TRUE(testsupport::Settle(engine, 1));
 
     const int account = Gets(7004, "/user/" + kUser);
     Multi_Lobby::CALL_USER_INFO.Invoke();
