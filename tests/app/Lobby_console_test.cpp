@@ -142,6 +142,20 @@ TEST_F(LobbyConsole, NewPlayersSetUpTheirAvatarMeetInTheLobbySeeTheirGrantsAndAB
     EXPECT_EQ(Text(a, card + "txt_Level"), "Lv\n1");
     EXPECT_EQ(Requests("POST", "/skins/buy"), 6);
     EXPECT_EQ(Requests("POST", "/user/initskinequip"), 1);
+    // the interstitial countdown reads the date, which moves with the virtual clock
+    auto seconds = [&] {
+        const auto text = Text(a, card + "txt_adTimer");
+        const auto colon = text.find(" : ");
+        return colon == std::string::npos ? -1 : std::stoi(text.substr(0, colon)) * 60 + std::stoi(text.substr(colon + 3));
+    };
+    int before = seconds();
+    for (int i = 0; i < 5 && before < 0; ++i) {  // the countdown shows from its first second on
+        Expect(a, "advance 1");
+        before = seconds();
+    }
+    ASSERT_GT(before, 0);
+    Expect(a, "advance 2");
+    EXPECT_EQ(seconds(), before - 2);
 
     auto b = Start("B");
     ASSERT_TRUE(b.process);
