@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "dev/Answers.h"
 #include "TestServer.h"
 #include "dev/LobbyChat.h"
 #include "dev/LobbyRoutes.h"
@@ -34,18 +35,6 @@ constexpr int kSignInPort = 7003;
 constexpr int kAccountPort = 7004;
 constexpr int kContentPort = 7005;
 constexpr int kShopPort = 7006;
-
-Response Text(int status, std::string text) { return Response{status, std::move(text), "text/plain"}; }
-Response Json(std::string body) { return Response{200, std::move(body), "application/json"}; }
-
-// A whole decimal number, nothing around it.
-std::optional<int64_t> ParseInt(std::string_view text) {
-    int64_t value = 0;
-    if (text.empty() || text.front() == '+') return std::nullopt;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
 
 // The segments of `path` after `prefix` ("/user/goods/5/2" after "/user/goods/" -> 5, 2).
 std::vector<std::string> SegmentsAfter(const std::string& path, std::string_view prefix) {

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <utility>
 
+#include "dev/Answers.h"
 #include "dev/LobbyStore.h"
 #include "dev/Store.h"
 #include "engine/DateTime.h"
@@ -18,8 +19,6 @@ namespace {
 
 constexpr int kContentPort = 7005;
 constexpr int kShopPort = 7006;
-
-Response Text(int status, std::string text) { return Response{status, std::move(text), "text/plain"}; }
 
 std::optional<int64_t> IntField(const json::Value& object, const char* name) {
     auto it = object.find(name);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "dev/Answers.h"
 #include "dev/Store.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
@@ -32,17 +33,6 @@ constexpr int64_t kFunctionIds[] = {14, 17, 18, 19};
 
 bool IsFunction(int64_t itemId) {
     return std::find(std::begin(kFunctionIds), std::end(kFunctionIds), itemId) != std::end(kFunctionIds);
-}
-
-Response Text(int status, std::string text) { return Response{status, std::move(text), "text/plain"}; }
-Response Json(std::string body) { return Response{200, std::move(body), "application/json"}; }
-
-std::optional<int64_t> ParseInt(std::string_view text) {
-    int64_t value = 0;
-    if (text.empty() || text.front() == '+') return std::nullopt;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
 }
 
 int64_t NowSeconds() {
@@ -292,7 +282,6 @@ struct LobbyRoutes::Impl {
         answer["currentUsers"] = ConnectedUsers();
         return Json(json::Dump(answer));
     }
-
 
     int DecideLobbySocket(const Request& request) {
         auto userId = ParseInt(request.Query("userId"));

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "dev/Answers.h"
 #include "dev/LobbyStore.h"
 #include "dev/Store.h"
 #include "engine/DateTime.h"
@@ -32,17 +33,6 @@ constexpr std::string_view kDevRoomsPrefix = "/dev/rooms/";
 constexpr const char* kRoomSocketPattern = "/hub/free/room/*/ws";
 constexpr const char* kWaiting = "GAME_NONE";
 constexpr int64_t kKnockFunction = 19;
-
-Response Text(int status, std::string text) { return Response{status, std::move(text), "text/plain"}; }
-Response Json(std::string body) { return Response{200, std::move(body), "application/json"}; }
-
-std::optional<int64_t> ParseInt(std::string_view text) {
-    int64_t value = 0;
-    if (text.empty() || text.front() == '+') return std::nullopt;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
 
 // The room id of "/hub/free/room/<id>" + suffix; "" when the path has another shape.
 std::string RoomIdOf(std::string_view path, std::string_view prefix, std::string_view suffix) {
