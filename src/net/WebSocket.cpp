@@ -68,7 +68,7 @@ constexpr std::size_t kMessageLimit = 16 * 1024 * 1024;
 
 struct ConnectParams {
     std::string url;
-    Headers headers;
+    Headers headers;  // StartSession puts the default ones first
     Settings settings;
     std::weak_ptr<SocketLink> link;
     std::uint64_t connection = 0;
@@ -229,9 +229,7 @@ private:
     }
 
     void Upgrade() {
-        auto headers = params_.settings.defaultHeaders;
-        headers.insert(headers.end(), params_.headers.begin(), params_.headers.end());
-        ws_.set_option(websocket::stream_base::decorator([headers](websocket::request_type& req) {
+        ws_.set_option(websocket::stream_base::decorator([headers = params_.headers](websocket::request_type& req) {
             req.set(beast::http::field::user_agent, kUserAgent);
             for (const auto& [name, value] : headers) req.set(name, value);
         }));
@@ -383,9 +381,10 @@ void StartSession(Network& network, const std::shared_ptr<SocketControl>& contro
     std::string error;
     auto target = ParseTarget(params.url, true, error);
     if (!target) return PostFailure(params, error);
-    Headers all = params.settings.defaultHeaders;
-    all.insert(all.end(), params.headers.begin(), params.headers.end());
-    if (!CheckHeaders(all, error)) return PostFailure(params, error);
+    // the default headers first, so a same-named one of the caller's wins
+    const Headers& defaults = params.settings.defaultHeaders;
+    params.headers.insert(params.headers.begin(), defaults.begin(), defaults.end());
+    if (!CheckHeaders(params.headers, error)) return PostFailure(params, error);
     if (target->tls) {
         auto session = std::make_shared<Session<ssl::stream<tcp::socket>>>(
             network, network.TlsContext(params.settings.extraCaFile), std::move(*target), std::move(params));
