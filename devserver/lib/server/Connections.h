@@ -4,6 +4,8 @@
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
 
+#include <cstddef>
+
 #include "server/AnyStream.h"
 
 namespace devserver::server {
@@ -12,6 +14,9 @@ namespace beast = boost::beast;
 namespace http = boost::beast::http;
 
 using UpgradeRequest = http::request<http::string_body>;
+
+// The largest request body or socket message the server takes.
+inline constexpr std::size_t kMessageLimit = 64 * 1024 * 1024;
 
 // Serves HTTP on an accepted connection (Http.cpp).
 void ServeHttp(Io& io, AnyStream stream, int port);

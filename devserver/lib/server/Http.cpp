@@ -82,7 +82,7 @@ private:
 
     void ReadRequest() {
         parser_.emplace();
-        parser_->body_limit(64 * 1024 * 1024);
+        parser_->body_limit(kMessageLimit);
         Arm();  // the whole request, from the wait for its first byte
         auto self = shared_from_this();
         http::async_read(stream_, buffer_, *parser_, [self](boost::system::error_code ec, std::size_t) {

@@ -22,7 +22,7 @@ public:
     void Accept(UpgradeRequest req, Request record) {
         ws_.set_option(websocket::stream_base::decorator(
             [](websocket::response_type& res) { res.set(http::field::server, "murvale-devserver"); }));
-        ws_.read_message_max(64 * 1024 * 1024);
+        ws_.read_message_max(kMessageLimit);
         auto self = shared_from_this();
         ws_.async_accept(req, [self, record = std::move(record)](boost::system::error_code ec) {
             if (ec) return;
