@@ -198,13 +198,7 @@ void Multi_Lobby::LoadSceneBystring(const std::string& sceneName) {
 }
 
 void Multi_Lobby::AddMakeRoomScene() {
-    auto* user = UserData::Instance();
-    if (!user) return;
-    auto [ok, missing] = Murvale::IsEquipEssentialSkin(user->userSkinData);
-    if (!ok) {
-        Message(missing + "]\n" + Murvale::MultiLobbySceneText[22]);
-        return;
-    }
+    if (!SkinPerfectCheck()) return;
     engine::SceneManager::LoadScene(scenes::Multi_Lobby_MakeRoom, engine::LoadSceneMode::Additive);
 }
 
