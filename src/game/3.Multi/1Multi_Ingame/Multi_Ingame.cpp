@@ -6,7 +6,7 @@
 #include "0.Common/SceneNames.h"
 #include "0.Common/UserData.h"
 #include "0.Common/WebDispatcher.h"
-#include "3.Multi/0Multi_Lobby/SoundManager.h"
+#include "3.Multi/1Multi_Ingame/RoomSocket.h"
 #include "engine/Audio.h"
 #include "engine/ui/Builders.h"
 #include "json/Json.h"
@@ -15,14 +15,7 @@
 
 using MurvaleCommon::Murvale;
 
-namespace {
-
-net::WebSocket* RoomSocket() {
-    auto* web = WebDispatcher::Instance();
-    return web ? web->ingameWebSocket.get() : nullptr;
-}
-
-}  // namespace
+using room::RoomSocket;
 
 void Multi_Ingame::Awake() {
     cts = std::make_unique<engine::CancellationSource>();
@@ -89,20 +82,9 @@ void Multi_Ingame::LeaveRoom() {
     if (cts) cts->Cancel();
 }
 
-void Multi_Ingame::RemoveCallbacks() {
-    if (auto* socket = RoomSocket()) {
-        socket->OnMessage = nullptr;
-        socket->OnClose = nullptr;
-        socket->OnError = nullptr;
-    }
-}
+void Multi_Ingame::RemoveCallbacks() { room::RemoveSocketCallbacks(); }
 
-void Multi_Ingame::StopSounds() {
-    if (auto* sound = SoundManager::instance.Get()) {
-        sound->StopPortraitSFX();
-        if (auto* music = sound->audioSource.Get()) music->Stop();
-    }
-}
+void Multi_Ingame::StopSounds() { room::StopRoomSounds(); }
 
 void Multi_Ingame::OnDestroy() {
     if (cts) cts->Cancel();

@@ -5,21 +5,14 @@
 #include "0.Common/SceneNames.h"
 #include "0.Common/UserData.h"
 #include "0.Common/WebDispatcher.h"
-#include "3.Multi/0Multi_Lobby/SoundManager.h"
+#include "3.Multi/1Multi_Ingame/RoomSocket.h"
 #include "engine/Audio.h"
 #include "engine/ui/Builders.h"
 #include "net/WebSocket.h"
 
 using MurvaleCommon::Murvale;
 
-namespace {
-
-net::WebSocket* RoomSocket() {
-    auto* web = WebDispatcher::Instance();
-    return web ? web->ingameWebSocket.get() : nullptr;
-}
-
-}  // namespace
+using room::RoomSocket;
 
 void Multi_TalkOnly::Awake() {
     auto* socket = RoomSocket();
@@ -57,29 +50,17 @@ void Multi_TalkOnly::OnError(const std::string&) {
 }
 
 void Multi_TalkOnly::LeaveRoom() {
-    if (auto* sound = SoundManager::instance.Get()) {
-        sound->StopPortraitSFX();
-        if (auto* music = sound->audioSource.Get()) music->Stop();
-    }
+    room::StopRoomSounds();
     if (auto* socket = RoomSocket()) socket->Close();
 }
 
 void Multi_TalkOnly::CloseRoom() {
     RemoveCallbacks();
-    if (auto* sound = SoundManager::instance.Get()) {
-        sound->StopPortraitSFX();
-        if (auto* music = sound->audioSource.Get()) music->Stop();
-    }
+    room::StopRoomSounds();
     if (engine::SceneManager::IsLoaded(scenes::Multi_TalkOnly)) engine::SceneManager::UnloadSceneAsync(scenes::Multi_TalkOnly);
 }
 
-void Multi_TalkOnly::RemoveCallbacks() {
-    if (auto* socket = RoomSocket()) {
-        socket->OnMessage = nullptr;
-        socket->OnClose = nullptr;
-        socket->OnError = nullptr;
-    }
-}
+void Multi_TalkOnly::RemoveCallbacks() { room::RemoveSocketCallbacks(); }
 
 void Multi_TalkOnly::BuildScene(engine::SceneData& scene) {
     using namespace engine::ui;
