@@ -160,20 +160,15 @@ void Multi_Lobby::JoinRoom() {
     const std::string address = room::SocketAddress(
         *web, user->info, joiningRoom.id,
         joiningRoom.password.empty() ? std::nullopt : std::optional<std::string>(password));
-    if (web->ingameWebSocket) {
-        web->ingameWebSocket->DetachHandlers();
-        web->ingameWebSocket->Close();
-    }
-    auto socket = std::make_shared<net::WebSocket>();
     auto self = SelfRef<Multi_Lobby>();
-    socket->OnOpen = [self] {
-        if (auto* lobby = self.Get()) lobby->OnOpen();
-    };
-    socket->OnError = [self](const std::string& error, long status) {
-        if (auto* lobby = self.Get()) lobby->OnError(error, status);
-    };
-    web->ingameWebSocket = socket;
-    web->ConnectSocket(*socket, address);
+    room::ConnectRoomSocket(
+        *web, address,
+        [self] {
+            if (auto* lobby = self.Get()) lobby->OnOpen();
+        },
+        [self](const std::string& error, long status) {
+            if (auto* lobby = self.Get()) lobby->OnError(error, status);
+        });
 }
 
 void Multi_Lobby::JoinBtnOn() {

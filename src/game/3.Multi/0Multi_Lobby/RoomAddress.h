@@ -1,5 +1,7 @@
 #pragma once
-// The address of a room's socket, shared by joining and creating a room.
+// The address of a room's socket and its connection, shared by joining and
+// creating a room.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,5 +18,10 @@ namespace room {
 // (UTF-8), so a nickname or password cannot add or change a query field.
 std::string SocketAddress(const WebDispatcher& web, const MurvaleCommon::AccountInfo& account,
                           std::string_view roomId, const std::optional<std::string>& password);
+
+// Puts a new socket, connecting to address, in the dispatcher's room slot; the
+// one there before is closed with its handlers detached, so it calls no one.
+void ConnectRoomSocket(WebDispatcher& web, const std::string& address, std::function<void()> onOpen,
+                       std::function<void(const std::string& error, long status)> onError);
 
 }  // namespace room

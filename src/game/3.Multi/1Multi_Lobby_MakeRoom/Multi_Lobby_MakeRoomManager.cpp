@@ -192,20 +192,15 @@ engine::Task<void> Multi_Lobby_MakeRoomManager::Create() {
         // the creator's address carries the password field whenever the room is private
         const std::string address = room::SocketAddress(*web, user->info, roomId,
                                                         isPrivate ? std::optional<std::string>(password) : std::nullopt);
-        if (web->ingameWebSocket) {
-            web->ingameWebSocket->DetachHandlers();
-            web->ingameWebSocket->Close();
-        }
-        auto socket = std::make_shared<net::WebSocket>();
         auto self = SelfRef<Multi_Lobby_MakeRoomManager>();
-        socket->OnOpen = [self] {
-            if (auto* c = self.Get()) c->OnOpen();
-        };
-        socket->OnError = [self](const std::string& error, long status) {
-            if (auto* c = self.Get()) c->OnError(error, status);
-        };
-        web->ingameWebSocket = socket;
-        web->ConnectSocket(*socket, address);
+        room::ConnectRoomSocket(
+            *web, address,
+            [self] {
+                if (auto* c = self.Get()) c->OnOpen();
+            },
+            [self](const std::string& error, long status) {
+                if (auto* c = self.Get()) c->OnError(error, status);
+            });
     }
     PlayButton();
 }
