@@ -201,32 +201,36 @@ void IngameUserSlot::LoadSkin(std::int64_t userid) {
     RunTask(SkinLoad(userid, ++skinLoad_), "IngameUserSlot.LoadSkin");
 }
 
-engine::Task<void> IngameUserSlot::SkinLoad(std::int64_t userid, std::uint64_t load) {
+engine::Task<std::optional<std::string>> IngameUserSlot::FetchWithRetry(
+    engine::Task<net::HttpResult> (*fetch)(std::int64_t), std::int64_t userid, const std::uint64_t& newest,
+    std::uint64_t load, std::string_view what) {
     for (int attempt = 1;; ++attempt) {
-        const auto answer = co_await Murvale::GetUserSkinData(userid);
-        if (load != skinLoad_) co_return;
-        if (answer.status == 200) {
-            MurvaleCommon::SkinData parts;
-            if (auto read = json::ReadFull(MurvaleCommon::JsonHelper::FixJson(answer.body), parts); !read.ok) {
-                engine::Log::Warning(
-                    engine::Format("IngameUserSlot: unreadable parts of user {0}: {1}", userid, read.error));
-                co_return;
-            }
-            skinDataForinfoSlot.clear();
-            for (const auto& part : parts.result)
-                if (part && part->IsUse == 1) skinDataForinfoSlot.push_back(part);
-            SkinSetting(skinDataForinfoSlot, nickName);
-            isLoadSkinData = true;
-            co_return;
-        }
+        const auto answer = co_await fetch(userid);
+        if (load != newest) co_return std::nullopt;
+        if (answer.status == 200) co_return answer.body;
         if (attempt >= kLoadAttempts) {
-            engine::Log::Warning(engine::Format("IngameUserSlot: the parts of user {0} did not load ({1} tries, last {2})",
-                                                userid, attempt, answer.status));
-            co_return;
+            engine::Log::Warning(engine::Format("IngameUserSlot: the {0} of user {1} did not load ({2} tries, last {3})",
+                                                what, userid, attempt, answer.status));
+            co_return std::nullopt;
         }
         co_await engine::Delay(kLoadRetrySeconds);
-        if (load != skinLoad_) co_return;
+        if (load != newest) co_return std::nullopt;
     }
+}
+
+engine::Task<void> IngameUserSlot::SkinLoad(std::int64_t userid, std::uint64_t load) {
+    const auto body = co_await FetchWithRetry(&Murvale::GetUserSkinData, userid, skinLoad_, load, "parts");
+    if (!body) co_return;
+    MurvaleCommon::SkinData parts;
+    if (auto read = json::ReadFull(MurvaleCommon::JsonHelper::FixJson(*body), parts); !read.ok) {
+        engine::Log::Warning(engine::Format("IngameUserSlot: unreadable parts of user {0}: {1}", userid, read.error));
+        co_return;
+    }
+    skinDataForinfoSlot.clear();
+    for (const auto& part : parts.result)
+        if (part && part->IsUse == 1) skinDataForinfoSlot.push_back(part);
+    SkinSetting(skinDataForinfoSlot, nickName);
+    isLoadSkinData = true;
 }
 
 void IngameUserSlot::GetUserLP() {
@@ -243,29 +247,15 @@ std::string IngameUserSlot::TitleOf(int title) {
 }
 
 engine::Task<void> IngameUserSlot::AccountLoad(std::int64_t userid, std::uint64_t load) {
-    for (int attempt = 1;; ++attempt) {
-        const auto answer = co_await Murvale::GetAccountData(userid);
-        if (load != accountLoad_) co_return;
-        if (answer.status == 200) {
-            MurvaleCommon::AccountInfo account;
-            if (auto read = json::ReadSimple(answer.body, account); !read.ok) {
-                engine::Log::Warning(
-                    engine::Format("IngameUserSlot: unreadable account of user {0}: {1}", userid, read.error));
-                co_return;
-            }
-            userTitle = TitleOf(account.Title);
-            CalculateEdgeSprite(account.Lpoints, account.Ranker, account.TopRanker);
-            co_return;
-        }
-        if (attempt >= kLoadAttempts) {
-            engine::Log::Warning(engine::Format(
-                "IngameUserSlot: the account of user {0} did not load ({1} tries, last {2})", userid, attempt,
-                answer.status));
-            co_return;
-        }
-        co_await engine::Delay(kLoadRetrySeconds);
-        if (load != accountLoad_) co_return;
+    const auto body = co_await FetchWithRetry(&Murvale::GetAccountData, userid, accountLoad_, load, "account");
+    if (!body) co_return;
+    MurvaleCommon::AccountInfo account;
+    if (auto read = json::ReadSimple(*body, account); !read.ok) {
+        engine::Log::Warning(engine::Format("IngameUserSlot: unreadable account of user {0}: {1}", userid, read.error));
+        co_return;
     }
+    userTitle = TitleOf(account.Title);
+    CalculateEdgeSprite(account.Lpoints, account.Ranker, account.TopRanker);
 }
 
 void IngameUserSlot::CalculateEdgeSprite(int lp, int rankerInt, int topRankerInt) {

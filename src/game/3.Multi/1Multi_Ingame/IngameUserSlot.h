@@ -6,6 +6,7 @@
 // events while it is enabled.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "engine/Event.h"
 #include "engine/Task.h"
 #include "engine/ui/Builders.h"
+#include "net/HttpRequest.h"
 
 class IngameUserSlot : public Base_UserSlot {
 public:
@@ -85,6 +87,11 @@ public:
     void OnEnable() override;
 
 private:
+    // The body of fetch(userid), tried kLoadAttempts times a pause apart; none
+    // when every try failed (logged) or a newer load replaced this one.
+    engine::Task<std::optional<std::string>> FetchWithRetry(engine::Task<net::HttpResult> (*fetch)(std::int64_t),
+                                                            std::int64_t userid, const std::uint64_t& newest,
+                                                            std::uint64_t load, std::string_view what);
     engine::Task<void> SkinLoad(std::int64_t userid, std::uint64_t load);
     engine::Task<void> AccountLoad(std::int64_t userid, std::uint64_t load);
     static std::string TitleOf(int title);
