@@ -58,24 +58,20 @@ const detail::LayoutNode* CurrentNode(const RectTransform& rect) {
 
 float Property(const RectTransform& rect, Axis axis, Prop p) {
     const LayoutElement* e;
-    float content;
+    const LayoutGroup* g;
+    const Text* t;
+    const Image* i;
     if (auto* n = CurrentNode(rect)) {
-        e = n->element;
-        if (e) {
-            float v = ElementValue(*e, axis, p);
-            if (v >= 0) return v;
-        }
-        content = ContentValue(n->group, n->text, n->image, axis, p);
+        e = n->element, g = n->group, t = n->text, i = n->image;
     } else {
         const GameObject& o = rect.gameObject();
-        e = EnabledOn<LayoutElement>(o);
-        if (e) {
-            float v = ElementValue(*e, axis, p);
-            if (v >= 0) return v;
-        }
-        content = ContentValue(EnabledOn<LayoutGroup>(o), EnabledOn<Text>(o), EnabledOn<Image>(o), axis, p);
+        e = EnabledOn<LayoutElement>(o), g = EnabledOn<LayoutGroup>(o), t = EnabledOn<Text>(o), i = EnabledOn<Image>(o);
     }
-    return std::max(0.0f, content);
+    if (e) {
+        float v = ElementValue(*e, axis, p);
+        if (v >= 0) return v;
+    }
+    return std::max(0.0f, ContentValue(g, t, i, axis, p));
 }
 
 }  // namespace
@@ -519,12 +515,7 @@ void RememberPlace(LayoutNode& n, const RectTransform& rt) {
 }
 
 void Remember(LayoutNode& n, const RectTransform& rt, Vector2 size) {
-    n.anchorMin = rt.anchorMin;
-    n.anchorMax = rt.anchorMax;
-    n.pivot = rt.pivot;
-    n.anchoredPosition = rt.anchoredPosition;
-    n.sizeDelta = rt.sizeDelta;
-    n.localScale = rt.localScale;
+    RememberPlace(n, rt);
     n.size = size;
     n.componentInputs = ComponentInputs(n);
     n.laidOut = true;
