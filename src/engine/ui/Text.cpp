@@ -437,43 +437,37 @@ std::vector<TextRun> RunsAt(const Text& t, int size) {
 
 // What a label's lines were made from, and the lines.
 struct detail::TextCache {
-    // the key
+    // the key: everything the lines depend on but the text
+    struct Key {
+        bool richText = true;
+        int fontSize = 0;
+        FontStyle fontStyle = FontStyle::Normal;
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        float lineSpacing = 1;
+        bool wrap = true;
+        bool bestFit = false;
+        int bestFitMinSize = 0, bestFitMaxSize = 0;
+        Color color;
+        std::uint64_t measurer = 0;
+        bool operator==(const Key&) const = default;
+    };
+    static Key KeyOf(const Text& t) {
+        return {t.richText, t.fontSize,      t.fontStyle,      t.alignment, t.lineSpacing,       t.wrap,
+                t.bestFit,  t.bestFitMinSize, t.bestFitMaxSize, t.color,     g_measurerGeneration};
+    }
+    Key key;
     std::string text;
-    bool richText = true;
-    int fontSize = 0;
-    FontStyle fontStyle = FontStyle::Normal;
-    TextAnchor alignment = TextAnchor::UpperLeft;
-    float lineSpacing = 1;
-    bool wrap = true;
-    bool bestFit = false;
-    int bestFitMinSize = 0, bestFitMaxSize = 0;
-    Color color;
-    std::uint64_t measurer = 0;
 
     std::optional<float> preferredWidth;
     std::optional<std::pair<float, float>> preferredHeight;  // (width, height)
     std::optional<std::pair<Vector2, int>> bestFitSize;      // (area, size)
     std::optional<std::pair<Vector2, TextLayout>> layout;    // (area, lines)
 
-    bool Matches(const Text& t) const {
-        return measurer == g_measurerGeneration && fontSize == t.fontSize && fontStyle == t.fontStyle &&
-               alignment == t.alignment && richText == t.richText && lineSpacing == t.lineSpacing && wrap == t.wrap &&
-               bestFit == t.bestFit && bestFitMinSize == t.bestFitMinSize && bestFitMaxSize == t.bestFitMaxSize &&
-               color == t.color && text == t.text;
-    }
+    // the text last: it is the dearest to compare
+    bool Matches(const Text& t) const { return key == KeyOf(t) && text == t.text; }
     void Take(const Text& t) {
+        key = KeyOf(t);
         text = t.text;
-        richText = t.richText;
-        fontSize = t.fontSize;
-        fontStyle = t.fontStyle;
-        alignment = t.alignment;
-        lineSpacing = t.lineSpacing;
-        wrap = t.wrap;
-        bestFit = t.bestFit;
-        bestFitMinSize = t.bestFitMinSize;
-        bestFitMaxSize = t.bestFitMaxSize;
-        color = t.color;
-        measurer = g_measurerGeneration;
         preferredWidth.reset();
         preferredHeight.reset();
         bestFitSize.reset();
