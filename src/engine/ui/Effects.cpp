@@ -4,21 +4,25 @@
 
 namespace engine::ui {
 
-void SetScreenPosition(RectTransform& rect, Vector2 screen) {
-    const Vector2 now = rect.worldTransform().Apply({0, 0});  // the pivot is the local origin
+namespace {
+
+// Moves the rectangle so that the screen point `from` on it lands on `to`.
+void MoveScreenPoint(RectTransform& rect, Vector2 from, Vector2 to) {
     const RectTransform* parent = rect.parentRect();
     const Affine toScreen = parent ? parent->worldTransform() : Affine{};
     // the anchored position moves the pivot in the parent's space
-    const Vector2 delta = toScreen.Inverse(screen) - toScreen.Inverse(now);
-    rect.anchoredPosition = rect.anchoredPosition + delta;
+    rect.anchoredPosition = rect.anchoredPosition + (toScreen.Inverse(to) - toScreen.Inverse(from));
+}
+
+}  // namespace
+
+void SetScreenPosition(RectTransform& rect, Vector2 screen) {
+    MoveScreenPoint(rect, rect.worldTransform().Apply({0, 0}), screen);  // the pivot is the local origin
 }
 
 void MoveOnto(RectTransform& moved, const RectTransform& target) {
-    const RectTransform* parent = moved.parentRect();
-    const Affine toScreen = parent ? parent->worldTransform() : Affine{};
     // centre onto centre, whatever either pivot is
-    const Vector2 delta = toScreen.Inverse(target.worldRect().center()) - toScreen.Inverse(moved.worldRect().center());
-    moved.anchoredPosition = moved.anchoredPosition + delta;
+    MoveScreenPoint(moved, moved.worldRect().center(), target.worldRect().center());
 }
 
 std::vector<ParticleDot> ParticleDots(const ParticleEffect& effect, double now) {
