@@ -4,6 +4,17 @@
 
 namespace engine::ui {
 
+namespace {
+
+// Out of the names and the layout at once; gone at the end of the frame.
+void Discard(GameObject& row) {
+    row.SetActive(false);
+    row.SetName("dropped");
+    GameObject::Destroy(&row);
+}
+
+}  // namespace
+
 void ListView::SetTemplate(Template rowTemplate, const std::string& kind) { templates_[kind] = std::move(rowTemplate); }
 
 GameObject* ListView::TakeRow(const std::string& kind) {
@@ -111,11 +122,8 @@ void ListView::DropOldest() {
     for (std::size_t i = 0; i < drop; ++i) {
         GameObject* o = rows_[i].object.Get();
         if (!o) continue;
-        // out of the names and the layout at once; gone at the end of the frame
-        o->SetActive(false);
-        o->SetName("dropped");
         o->SetAsLastSibling();
-        GameObject::Destroy(o);
+        Discard(*o);
     }
     rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(drop));
 }
@@ -175,11 +183,7 @@ void ListView::ScrollToOrigin() {
 
 void ListView::Clear() {
     for (auto& row : rows_)
-        if (GameObject* o = row.object.Get()) {
-            o->SetActive(false);
-            o->SetName("dropped");
-            GameObject::Destroy(o);
-        }
+        if (GameObject* o = row.object.Get()) Discard(*o);
     rows_.clear();
     for (auto& [kind, pooled] : pool_)
         for (auto& ref : pooled)
