@@ -9,6 +9,7 @@
 
 namespace engine {
 class GameObject;
+class Component;
 }
 
 namespace engine::ui {
@@ -26,6 +27,18 @@ namespace engine::ui::detail {
 // Subscribes the per-frame layout to the engine's frame hooks (once per
 // engine; dropped at engine shutdown).
 void EnsureFrameHooks();
+
+// Every live instance of T, in creation order, for the kinds the frame walks
+// without casting through every component; T's constructor and destructor
+// keep it. Never freed: it outlives static instances too.
+template <class T>
+std::vector<T*>& Instances() {
+    static auto* all = new std::vector<T*>;
+    return *all;
+}
+
+// Switched on, on an object not destroyed, in a loaded scene.
+bool InPlay(const Component& component);
 
 // A sprite's size in layout units: pixels at 100 pixels per unit.
 Vector2 NativeSize(const Sprite& sprite);

@@ -158,16 +158,14 @@ float Canvas::scaleFactor() const {
     return std::exp2(logW + (logH - logW) * match);
 }
 
-namespace {
-// Every canvas there is, in creation order; drawing and layout filter it.
-std::vector<Canvas*>& AllCanvases() {
-    static auto* all = new std::vector<Canvas*>;  // outlives every canvas, static ones too
-    return *all;
+bool detail::InPlay(const Component& component) {
+    const GameObject& o = component.gameObject();
+    return !o.IsDestroyed() && component.isActiveAndEnabled() && o.scene() && o.scene()->loaded;
 }
-}  // namespace
 
-Canvas::Canvas() { AllCanvases().push_back(this); }
-Canvas::~Canvas() { std::erase(AllCanvases(), this); }
+// Every canvas there is; drawing and layout filter it.
+Canvas::Canvas() { detail::Instances<Canvas>().push_back(this); }
+Canvas::~Canvas() { std::erase(detail::Instances<Canvas>(), this); }
 
 bool Canvas::isRootCanvas() const {
     for (auto* o = gameObject().parent(); o; o = o->parent())
@@ -179,11 +177,8 @@ void Canvas::Awake() { detail::EnsureFrameHooks(); }
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
     std::vector<Canvas*> roots;
-    for (auto* c : AllCanvases()) {
-        const GameObject& o = c->gameObject();
-        if (o.IsDestroyed() || !c->isActiveAndEnabled() || !o.scene() || !o.scene()->loaded) continue;
-        if (c->isRootCanvas()) roots.push_back(c);
-    }
+    for (auto* c : detail::Instances<Canvas>())
+        if (detail::InPlay(*c) && c->isRootCanvas()) roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return roots;

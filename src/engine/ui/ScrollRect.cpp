@@ -3,27 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Scene.h"
 #include "engine/Time.h"
+#include "engine/ui/Internal.h"
 #include "engine/ui/Layout.h"
 
 namespace engine::ui {
 
-namespace {
-std::vector<ScrollRect*>& AllScrollRects() {
-    static auto* all = new std::vector<ScrollRect*>;  // outlives every scroll rect
-    return *all;
-}
-}  // namespace
-
-ScrollRect::ScrollRect() { AllScrollRects().push_back(this); }
-ScrollRect::~ScrollRect() { std::erase(AllScrollRects(), this); }
+ScrollRect::ScrollRect() { detail::Instances<ScrollRect>().push_back(this); }
+ScrollRect::~ScrollRect() { std::erase(detail::Instances<ScrollRect>(), this); }
 
 void ScrollRect::ClampAll() {
-    for (auto* scroll : AllScrollRects()) {
-        const GameObject& o = scroll->gameObject();
-        if (!o.IsDestroyed() && scroll->isActiveAndEnabled() && o.scene() && o.scene()->loaded) scroll->Clamp();
-    }
+    for (auto* scroll : detail::Instances<ScrollRect>())
+        if (detail::InPlay(*scroll)) scroll->Clamp();
 }
 
 RectTransform* ScrollRect::viewRect() const {
