@@ -78,6 +78,8 @@ Component::~Component() {
 }
 
 void Component::CallOnDisable() {
+    if (!enabledCalled_) return;  // only after an OnEnable, once
+    enabledCalled_ = false;
     SafeCall("OnDisable", *this, [&] { OnDisable(); });
     if (hooks_) hooks_->Fire(false);
 }
@@ -108,8 +110,7 @@ void Component::SetEnabled(bool value) {
     if (value && !enabledCalled_) {
         enabledCalled_ = true;
         SafeCall("OnEnable", *this, [&] { OnEnable(); });
-    } else if (!value && enabledCalled_) {
-        enabledCalled_ = false;
+    } else if (!value) {
         CallOnDisable();
     }
 }
@@ -377,10 +378,7 @@ void ObjectWorld::Deactivate(GameObject& root) {
         for (auto& cp : components) {
             Component& c = *cp;
             c.routines_.EndLifetime();
-            if (c.enabledCalled_) {
-                c.enabledCalled_ = false;
-                c.CallOnDisable();
-            }
+            c.CallOnDisable();
         }
     }
 }
@@ -465,10 +463,7 @@ void ObjectWorld::RunDeferredDestruction() {
         for (auto& ref : components) {
             auto* c = ref.Get();
             if (!c) continue;
-            if (c->enabledCalled_) {
-                c->enabledCalled_ = false;
-                c->CallOnDisable();
-            }
+            c->CallOnDisable();
             c->CallOnDestroy();
             c->routines_.EndLifetime();
             c->EndLifetime();
