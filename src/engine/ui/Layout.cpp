@@ -447,14 +447,8 @@ bool Refresh(LayoutNode& n, const RectTransform& rt) {
     return true;
 }
 
-Vector2 CanvasSize(const Canvas& canvas) {
-    const float s = canvas.scaleFactor();
-    if (s == 0) return {0, 0};
-    return {static_cast<float>(Screen::width) / s, static_cast<float>(Screen::height) / s};
-}
-
 Vector2 SizeIn(const RectTransform& rt, const LayoutNode& n, Vector2 parentSize) {
-    if (n.rootCanvas) return CanvasSize(*n.rootCanvas);
+    if (n.rootCanvas) return rt.rect().size();  // the screen's, in canvas units
     return parentSize * (rt.anchorMax - rt.anchorMin) + rt.sizeDelta;
 }
 
