@@ -94,6 +94,22 @@ protected:
         return img->sprite ? img->sprite->name : "none";
     }
 
+    // What the widget should show for one standing.
+    struct Case {
+        int lp, ranker, topRanker;
+        const char* badgePicture;
+        const char* starPicture;
+        const char* material;
+        bool aura;
+    };
+    void ExpectShows(const Case& c) const {
+        EXPECT_EQ(Shown(badge->badgeImg), c.badgePicture) << c.lp;
+        EXPECT_EQ(Shown(badge->centerStarObject), c.starPicture) << c.lp;
+        EXPECT_EQ(badge->badgeImg->material, c.material) << c.lp;
+        EXPECT_EQ(badge->centerStarObject->material, c.material) << c.lp;
+        EXPECT_EQ(aura->activeSelf(), c.aura) << c.lp;
+    }
+
     engine::Engine engine{{.virtualClock = true}};
     std::vector<engine::ui::SpriteRef> badges, stars;
     Badge* badge = nullptr;
@@ -101,13 +117,6 @@ protected:
 };
 
 TEST_F(BadgeWidget, ShowsTheTierPicturesShineAndAura) {
-    struct Case {
-        int lp, ranker, topRanker;
-        const char* badgePicture;
-        const char* starPicture;
-        const char* material;
-        bool aura;
-    };
     const Case cases[] = {
         {26500, 1, 1, "badge13", "star69", "shine", true},
         {2500, 0, 0, "badge10", "star0", "", false},  // the shine and the aura go again
@@ -115,22 +124,11 @@ TEST_F(BadgeWidget, ShowsTheTierPicturesShineAndAura) {
     };
     for (const auto& c : cases) {
         badge->Show(Badge::LookOf(c.lp, c.ranker, c.topRanker), Store());
-        EXPECT_EQ(Shown(badge->badgeImg), c.badgePicture) << c.lp;
-        EXPECT_EQ(Shown(badge->centerStarObject), c.starPicture) << c.lp;
-        EXPECT_EQ(badge->badgeImg->material, c.material) << c.lp;
-        EXPECT_EQ(badge->centerStarObject->material, c.material) << c.lp;
-        EXPECT_EQ(aura->activeSelf(), c.aura) << c.lp;
+        ExpectShows(c);
     }
 }
 
 TEST_F(BadgeWidget, SetDrawsFromTheSpriteStore) {
-    struct Case {
-        int lp, ranker, topRanker;
-        const char* badgePicture;
-        const char* starPicture;
-        const char* material;
-        bool aura;
-    };
     const Case cases[] = {
         {74, 0, 0, "badge0", "star0", "", false},
         {2500, 1, 0, "badge10", "star0", "shine", false},
@@ -141,11 +139,7 @@ TEST_F(BadgeWidget, SetDrawsFromTheSpriteStore) {
     MakeStore();
     for (const auto& c : cases) {
         badge->Set(c.lp, c.ranker, c.topRanker);
-        EXPECT_EQ(Shown(badge->badgeImg), c.badgePicture) << c.lp;
-        EXPECT_EQ(Shown(badge->centerStarObject), c.starPicture) << c.lp;
-        EXPECT_EQ(badge->badgeImg->material, c.material) << c.lp;
-        EXPECT_EQ(badge->centerStarObject->material, c.material) << c.lp;
-        EXPECT_EQ(aura->activeSelf(), c.aura) << c.lp;
+        ExpectShows(c);
     }
 }
 
