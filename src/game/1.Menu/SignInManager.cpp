@@ -10,6 +10,7 @@
 #include "0.Common/GameSettings.h"
 #include "0.Common/Murvale.h"
 #include "0.Common/PopupManager.h"
+#include "0.Common/SceneRefs.h"
 #include "0.Common/SceneNames.h"
 #include "0.Common/UserData.h"
 #include "0.Common/WebDispatcher.h"
@@ -25,6 +26,8 @@
 #include "net/Http.h"
 
 using MurvaleCommon::Murvale;
+using MurvaleCommon::SetActive;
+using MurvaleCommon::SetText;
 namespace sdk = engine::sdk;
 
 const std::string_view SignInManager::kInProgressText =
@@ -50,15 +53,6 @@ bool IsSignInAnswer(const std::string& body, SignInManager::TempID& id) {
     engine::Log::Error(id.id > 0 ? "SignInManager: the sign-in answer's session token is not a bearer token"
                                  : "SignInManager: the sign-in answer holds no positive user id");
     return false;
-}
-
-template <class T>
-void SetText(const engine::Ref<T>& label, std::string text) {
-    if (auto* t = label.Get()) t->text = std::move(text);
-}
-
-void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
-    if (auto* o = object.Get()) o->SetActive(active);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "0.Common/JsonHelper.h"
 #include "0.Common/Murvale.h"
 #include "0.Common/PopupManager.h"
+#include "0.Common/SceneRefs.h"
 #include "0.Common/WebDispatcher.h"
 #include "2.Single/SingleDrawing.h"
 #include "engine/Application.h"
@@ -19,6 +20,8 @@
 #include "json/Json.h"
 
 using MurvaleCommon::Murvale;
+using MurvaleCommon::SetActive;
+using MurvaleCommon::SetText;
 
 const std::string_view SingleManager::kNoWordsText = "이 주제에는 제시어가 없습니다. 다른 주제를 골라주세요.";
 const std::string_view SingleManager::kNoFoolWordText =
@@ -47,15 +50,6 @@ namespace {
 constexpr const char* kWordListOrder = ":7005/roompresents";
 
 const std::string& T(const MurvaleCommon::TextList& list, int index) { return list[index]; }
-
-template <class R>
-void SetText(const R& label, std::string text) {
-    if (auto* t = label.Get()) t->text = std::move(text);
-}
-
-void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
-    if (auto* o = object.Get()) o->SetActive(active);
-}
 
 template <class C>
 void SetActiveOf(const engine::Ref<C>& component, bool active) {
