@@ -317,9 +317,8 @@ void Backend::Present() {
     if (d.mode != BackendMode::Window) return;
     d.UpdateScreenSize();
     // a frame that would look as the last one is neither drawn nor presented
-    if (!d.redraw && !d.ui->Changed()) return;
+    if (!d.ui->DrawFrameIfChanged(d.redraw)) return;
     d.redraw = false;
-    d.ui->DrawFrame();
     if (d.window) SDL_RenderPresent(d.renderer);
     ++d.shown;
 }

@@ -789,21 +789,17 @@ UiRenderer::UiRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> font
 
 UiRenderer::~UiRenderer() = default;
 
-bool UiRenderer::Changed() {
-    auto& d = *impl_;
-    LayoutRebuilder::RebuildAll();
-    d.CollectFrameState();
-    const std::uint64_t now = d.FrameSignature();
-    return now == 0 || now != d.drawn;
-}
+void UiRenderer::DrawFrame() { DrawFrameIfChanged(true); }
 
-void UiRenderer::DrawFrame() {
+bool UiRenderer::DrawFrameIfChanged(bool force) {
     auto& d = *impl_;
-    ++d.frame;
     // the UI's own late pass may not have run yet this frame
     LayoutRebuilder::RebuildAll();
     d.CollectFrameState();
-    d.drawn = d.FrameSignature();
+    const std::uint64_t now = d.FrameSignature();
+    if (!force && now != 0 && now == d.drawn) return false;
+    d.drawn = now;
+    ++d.frame;
 
     d.currentClip = {};
     SDL_RenderSetClipRect(d.renderer, nullptr);
@@ -815,6 +811,7 @@ void UiRenderer::DrawFrame() {
     for (auto* canvas : Canvas::RootCanvasesInDrawOrder()) d.DrawObject(canvas->gameObject(), Clip{});
     d.SetClip({});
     d.Evict();
+    return true;
 }
 
 }  // namespace engine::window::detail

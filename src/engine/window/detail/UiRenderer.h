@@ -19,11 +19,11 @@ public:
     // Lays the canvases out and draws them over the theme's background,
     // lowest sorting order first. The output is Screen::width x height.
     void DrawFrame();
-    // Whether the frame would look different from the last one drawn (lays
-    // the canvases out first): every field the drawing reads goes into a
-    // signature of the frame. A kind of graphic it does not know changes it
-    // every time.
-    bool Changed();
+    // DrawFrame, unless the frame would look as the last one drawn (and
+    // force is off): every field the drawing reads goes into a signature of
+    // the frame; a kind of graphic it does not know changes it every time.
+    // Whether it drew.
+    bool DrawFrameIfChanged(bool force);
 
 private:
     struct Impl;
