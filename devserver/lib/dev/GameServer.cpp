@@ -2,17 +2,12 @@
 
 #include <openssl/rand.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -22,6 +17,7 @@
 #include "dev/LobbyRoutes.h"
 #include "dev/Rooms.h"
 #include "dev/Store.h"
+#include "dev/WorldFiles.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
 #include "game/0.Common/Records.h"
@@ -149,6 +145,7 @@ bool NicknameAllowed(std::string_view nickname) {
 struct GameServer::Impl {
     GameOptions options;
     Store store;
+    WorldFiles world;
     LobbyRoutes lobby;
     LobbyChat chat;
     Rooms rooms;
@@ -157,53 +154,20 @@ struct GameServer::Impl {
     explicit Impl(GameOptions o)
         : options(std::move(o)),
           store(options.dataDir),
-          lobby(store, options.worldDir, options.newAccount),
+          world(options.worldDir),
+          lobby(store, world, options.newAccount),
           chat(store, lobby.Data(), options.dataDir),
-          rooms(store, lobby.Data(), options.worldDir) {}
+          rooms(store, lobby.Data(), world) {}
 
     // ---- world files ------------------------------------------------------------
 
-    // A world file as last read, kept until the file changes.
-    struct WorldEntry {
-        bool exists = false;
-        std::int64_t size = -1;
-        std::int64_t modified = 0;  // nanoseconds
-        std::string text;
-        // skins.json only: the catalogue by id; nullopt when it is not a JSON array
-        std::optional<std::map<std::string, MurvaleCommon::SkinDataElement>> skins;
-    };
-
-    mutable std::mutex worldMutex;
-    mutable std::map<std::string, std::shared_ptr<const WorldEntry>> world;
-
-    // The file's contents, read again only when its size or time changed.
-    std::shared_ptr<const WorldEntry> WorldFile(const std::string& name) const {
-        std::string path = (std::filesystem::path(options.worldDir) / name).string();
-        struct stat info {};
-        auto fresh = std::make_shared<WorldEntry>();
-        if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-            fresh->exists = true;
-            fresh->size = static_cast<std::int64_t>(info.st_size);
-            fresh->modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-        }
-        std::lock_guard lock(worldMutex);
-        auto& kept = world[name];
-        if (kept && kept->exists == fresh->exists && kept->size == fresh->size && kept->modified == fresh->modified)
-            return kept;
-        if (fresh->exists) {
-            std::ifstream file(path, std::ios::binary);
-            std::ostringstream text;
-            text << file.rdbuf();
-            if (!file) fresh->exists = false;
-            fresh->text = text.str();
-        }
-        if (name == "skins.json" && fresh->exists) fresh->skins = ParseSkins(fresh->text);
-        kept = fresh;
-        return kept;
-    }
+    // skins.json parsed, with the version of the file it came from
+    mutable std::mutex skinsMutex;
+    mutable std::shared_ptr<const WorldFile> skinsFrom;
+    mutable std::shared_ptr<const std::map<std::string, MurvaleCommon::SkinDataElement>> skins;
 
     Response ServeWorldFile(const std::string& name) const {
-        auto file = WorldFile(name);
+        auto file = world.Get(name);
         if (!file->exists) return Text(500, "world file " + name + " missing");
         return Json(file->text);
     }
@@ -228,9 +192,14 @@ struct GameServer::Impl {
     // when the file is missing or unreadable.
     using Catalogue = std::map<std::string, MurvaleCommon::SkinDataElement>;
     std::shared_ptr<const Catalogue> SkinCatalogue() const {
-        auto file = WorldFile("skins.json");
-        if (!file->skins) return nullptr;
-        return std::shared_ptr<const Catalogue>(file, &*file->skins);
+        auto file = world.Get("skins.json");
+        std::lock_guard lock(skinsMutex);
+        if (file != skinsFrom) {
+            auto parsed = file->exists ? ParseSkins(file->text) : std::nullopt;
+            skins = parsed ? std::make_shared<const Catalogue>(std::move(*parsed)) : nullptr;
+            skinsFrom = file;
+        }
+        return skins;
     }
 
     // ---- sessions ---------------------------------------------------------------

@@ -3,17 +3,15 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "dev/Answers.h"
 #include "dev/Store.h"
+#include "dev/WorldFiles.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
 #include "json/Json.h"
@@ -72,20 +70,17 @@ std::optional<int64_t> IntField(const json::Value& object, const char* name) {
 
 struct LobbyRoutes::Impl {
     Store& store;
-    std::string worldDir;
+    const WorldFiles& world;
     LobbyStore data;
     TestServer* server = nullptr;
     LobbyHooks hooks;
 
-    Impl(Store& s, std::string world, NewAccount fresh)
-        : store(s), worldDir(std::move(world)), data(s.Path(), fresh) {}
+    Impl(Store& s, const WorldFiles& w, NewAccount fresh) : store(s), world(w), data(s.Path(), fresh) {}
 
     std::optional<std::string> WorldFile(const std::string& name) const {
-        std::ifstream file(std::filesystem::path(worldDir) / name, std::ios::binary);
-        if (!file) return std::nullopt;
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
+        auto file = world.Get(name);
+        if (!file->exists) return std::nullopt;
+        return file->text;
     }
 
     // Item names of the catalogue by id ("22" -> "Megaphone").
@@ -352,8 +347,8 @@ struct LobbyRoutes::Impl {
     }
 };
 
-LobbyRoutes::LobbyRoutes(Store& store, const std::string& worldDir, NewAccount fresh)
-    : impl_(std::make_unique<Impl>(store, worldDir, fresh)) {}
+LobbyRoutes::LobbyRoutes(Store& store, const WorldFiles& world, NewAccount fresh)
+    : impl_(std::make_unique<Impl>(store, world, fresh)) {}
 
 LobbyRoutes::~LobbyRoutes() = default;
 

@@ -15,6 +15,7 @@
 namespace devserver::dev {
 
 class Store;
+class WorldFiles;
 
 struct LobbyHooks {
     // Holds the game server while a handler runs; null once it is gone.
@@ -34,7 +35,7 @@ public:
     // Lines on the channel are cut to this many UTF-16 units after trimming.
     static constexpr int kChannelLineLimit = 80;
 
-    LobbyRoutes(Store& store, const std::string& worldDir, NewAccount fresh);
+    LobbyRoutes(Store& store, const WorldFiles& world, NewAccount fresh);
     ~LobbyRoutes();
     LobbyRoutes(const LobbyRoutes&) = delete;
     LobbyRoutes& operator=(const LobbyRoutes&) = delete;

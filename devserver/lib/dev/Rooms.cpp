@@ -3,18 +3,16 @@
 #include <algorithm>
 #include <charconv>
 #include <functional>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
-#include <sstream>
 #include <string_view>
 #include <utility>
 
 #include "dev/Answers.h"
 #include "dev/LobbyStore.h"
 #include "dev/Store.h"
+#include "dev/WorldFiles.h"
 #include "engine/DateTime.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
@@ -137,7 +135,7 @@ struct Rooms::Impl {
 
     Store& store;
     LobbyStore& lobby;
-    std::string worldDir;
+    const WorldFiles& world;
     TestServer* server = nullptr;
     LobbyHooks hooks;
 
@@ -149,7 +147,7 @@ struct Rooms::Impl {
     int64_t nextId = 1;
     int32_t nextIndex = 1;
 
-    Impl(Store& s, LobbyStore& l, std::string world) : store(s), lobby(l), worldDir(std::move(world)) {}
+    Impl(Store& s, LobbyStore& l, const WorldFiles& w) : store(s), lobby(l), world(w) {}
 
     // ---- helpers (under the mutex) ---------------------------------------------------
 
@@ -174,12 +172,10 @@ struct Rooms::Impl {
 
     std::vector<int32_t> AllSubjects() const {
         std::vector<int32_t> out;
-        std::ifstream file(std::filesystem::path(worldDir) / "subjects.json", std::ios::binary);
-        if (!file) return out;
-        std::ostringstream text;
-        text << file.rdbuf();
+        auto file = world.Get("subjects.json");
+        if (!file->exists) return out;
         json::Value rows;
-        if (!json::Parse(text.str(), rows) || !rows.is_array()) return out;
+        if (!json::Parse(file->text, rows) || !rows.is_array()) return out;
         for (const auto& row : rows)
             if (row.is_object() && row.contains("SubjectId") && row["SubjectId"].is_number_integer())
                 out.push_back(row["SubjectId"].get<int32_t>());
@@ -629,8 +625,8 @@ void Guarded(const std::function<std::shared_ptr<void>()>& keep, Fn&& fn) {
 
 }  // namespace
 
-Rooms::Rooms(Store& store, LobbyStore& lobby, std::string worldDir)
-    : impl_(std::make_unique<Impl>(store, lobby, std::move(worldDir))) {}
+Rooms::Rooms(Store& store, LobbyStore& lobby, const WorldFiles& world)
+    : impl_(std::make_unique<Impl>(store, lobby, world)) {}
 
 Rooms::~Rooms() = default;
 

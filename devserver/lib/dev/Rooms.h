@@ -16,6 +16,7 @@
 namespace devserver::dev {
 
 class Store;
+class WorldFiles;
 class LobbyStore;
 
 class Rooms {
@@ -30,7 +31,7 @@ public:
     // Below this many LP no liar room admits a player.
     static constexpr int32_t kLpFloor = 20;
 
-    Rooms(Store& store, LobbyStore& lobby, std::string worldDir);
+    Rooms(Store& store, LobbyStore& lobby, const WorldFiles& world);
     ~Rooms();
     Rooms(const Rooms&) = delete;
     Rooms& operator=(const Rooms&) = delete;
