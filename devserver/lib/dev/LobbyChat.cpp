@@ -92,19 +92,8 @@ struct LobbyChat::Impl {
     }
 
     void Route(TestServer& server, int port, const char* pattern, Response (Impl::*handler)(const Request&)) {
-        server.On("POST", port, pattern, [this, handler, keep = hooks.keepAlive, log = hooks.log](const Request& request) {
-            auto hold = keep();
-            if (!hold) return Text(503, "server shutting down");
-            Response response;
-            try {
-                response = (this->*handler)(request);
-            } catch (const std::exception& e) {
-                engine::Log::Error(std::string("devserver: ") + e.what());
-                response = Text(500, "internal error");
-            }
-            log(request, response);
-            return response;
-        });
+        server.On("POST", port, pattern,
+                  Guarded(hooks, [this, handler](const Request& request) { return (this->*handler)(request); }));
     }
 };
 

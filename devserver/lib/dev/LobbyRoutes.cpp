@@ -328,24 +328,26 @@ struct LobbyRoutes::Impl {
     }
 
     void Route(const char* method, int port, const char* pattern, Response (Impl::*handler)(const Request&)) {
-        server->On(method, port, pattern, [this, handler](const Request& request) {
-            Response response;
-            auto hold = hooks.keepAlive();
-            if (!hold) {
-                response = Text(503, "server shutting down");
-            } else {
-                try {
-                    response = (this->*handler)(request);
-                } catch (const std::exception& e) {
-                    engine::Log::Error(std::string("devserver: ") + e.what());
-                    response = Text(500, "internal error");
-                }
-            }
-            if (hold) hooks.log(request, response);
-            return response;
-        });
+        server->On(method, port, pattern,
+                   Guarded(hooks, [this, handler](const Request& request) { return (this->*handler)(request); }));
     }
 };
+
+Handler Guarded(const LobbyHooks& hooks, Handler handler) {
+    return [keep = hooks.keepAlive, log = hooks.log, handler = std::move(handler)](const Request& request) {
+        auto hold = keep();
+        if (!hold) return Text(503, "server shutting down");
+        Response response;
+        try {
+            response = handler(request);
+        } catch (const std::exception& e) {
+            engine::Log::Error(std::string("devserver: ") + e.what());
+            response = Text(500, "internal error");
+        }
+        log(request, response);
+        return response;
+    };
+}
 
 LobbyRoutes::LobbyRoutes(Store& store, const WorldFiles& world, NewAccount fresh)
     : impl_(std::make_unique<Impl>(store, world, fresh)) {}

@@ -29,6 +29,11 @@ struct LobbyHooks {
     std::function<void(const Request&, const Response&)> log;
 };
 
+// The handler as a route: it runs only while the game server lives (503
+// after), an exception answers 500, and each answer is logged. The hooks are
+// copied, so the route may outlive the object that installed it.
+Handler Guarded(const LobbyHooks& hooks, Handler handler);
+
 class LobbyRoutes {
 public:
     static constexpr const char* kLobbySocketPath = "/hub/free/ws";

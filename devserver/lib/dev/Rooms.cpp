@@ -590,21 +590,8 @@ struct Rooms::Impl {
     // ---- routing --------------------------------------------------------------------
 
     void Route(const char* method, const char* pattern, Response (Impl::*handler)(const Request&)) {
-        // the hooks are copied: a route may outlive this object, never the game server it holds
         server->On(method, kHubPort, pattern,
-                   [this, handler, keep = hooks.keepAlive, log = hooks.log](const Request& request) {
-                       auto hold = keep();
-                       if (!hold) return Text(503, "server shutting down");
-                       Response response;
-                       try {
-                           response = (this->*handler)(request);
-                       } catch (const std::exception& e) {
-                           engine::Log::Error(std::string("devserver: ") + e.what());
-                           response = Text(500, "internal error");
-                       }
-                       log(request, response);
-                       return response;
-                   });
+                   Guarded(hooks, [this, handler](const Request& request) { return (this->*handler)(request); }));
     }
 };
 
