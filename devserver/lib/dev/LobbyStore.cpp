@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "dev/Sql.h"
 #include "dev/Store.h"
 
 namespace devserver::dev {
@@ -37,44 +38,15 @@ constexpr std::array<std::string_view, 8> kNumberColumns{"Lpoints", "LevelNo", "
                                                          "Tickets", "IsTutorial", "Status", "Title"};
 constexpr std::array<std::string_view, 1> kTextColumns{"BenEndDt"};
 
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-            throw StoreError(std::string("lobby store: ") + sqlite3_errmsg(db));
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    Statement& Bind(int index, int64_t value) {
-        sqlite3_bind_int64(stmt_, index, value);
-        return *this;
-    }
-    Statement& Bind(int index, const std::string& text) {
-        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    bool Step() {
-        int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
-        throw StoreError(std::string("lobby store: ") + sqlite3_errmsg(db_));
-    }
-    int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
-
-private:
-    sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
-};
-
 }  // namespace
 
 struct LobbyStore::Impl {
     std::mutex mutex;
     sqlite3* db = nullptr;
+    StatementCache cache{db, "lobby store: "};  // finalized before the connection closes
 
     ~Impl() {
+        cache.Clear();
         if (db) sqlite3_close(db);
     }
 
@@ -100,7 +72,7 @@ struct LobbyStore::Impl {
     }
 
     bool Exists(int64_t userId) {
-        Statement st(db, "SELECT 1 FROM accounts WHERE Id = ?1");
+        Statement st(cache, "SELECT 1 FROM accounts WHERE Id = ?1");
         st.Bind(1, userId);
         return st.Step();
     }
@@ -125,7 +97,7 @@ LobbyStore::~LobbyStore() = default;
 
 std::vector<OwnedItem> LobbyStore::Items(int64_t userId) {
     std::lock_guard lock(impl_->mutex);
-    Statement st(impl_->db, "SELECT Id, ItemId, Qty FROM owned_items WHERE UserId = ?1 AND Qty > 0 ORDER BY Id");
+    Statement st(impl_->cache, "SELECT Id, ItemId, Qty FROM owned_items WHERE UserId = ?1 AND Qty > 0 ORDER BY Id");
     st.Bind(1, userId);
     std::vector<OwnedItem> out;
     while (st.Step()) out.push_back(OwnedItem{st.Int(0), st.Int(1), st.Int(2)});
@@ -136,11 +108,11 @@ bool LobbyStore::GrantItem(int64_t userId, int64_t itemId, int64_t qty) {
     std::lock_guard lock(impl_->mutex);
     return impl_->Transaction([&] {
         if (!impl_->Exists(userId)) return false;
-        Statement st(impl_->db, "SELECT Qty FROM owned_items WHERE UserId = ?1 AND ItemId = ?2");
+        Statement st(impl_->cache, "SELECT Qty FROM owned_items WHERE UserId = ?1 AND ItemId = ?2");
         st.Bind(1, userId).Bind(2, itemId);
         int64_t owned = st.Step() ? st.Int(0) : 0;
         if (owned + qty < 0) return false;
-        Statement put(impl_->db,
+        Statement put(impl_->cache,
                       "INSERT INTO owned_items (UserId, ItemId, Qty) VALUES (?1, ?2, ?3) "
                       "ON CONFLICT(UserId, ItemId) DO UPDATE SET Qty = excluded.Qty");
         put.Bind(1, userId).Bind(2, itemId).Bind(3, owned + qty).Step();
@@ -150,7 +122,7 @@ bool LobbyStore::GrantItem(int64_t userId, int64_t itemId, int64_t qty) {
 
 std::vector<DatedFunction> LobbyStore::Functions(int64_t userId, int64_t nowUnixSeconds) {
     std::lock_guard lock(impl_->mutex);
-    Statement st(impl_->db,
+    Statement st(impl_->cache,
                  "SELECT ItemId, DueUnix FROM dated_functions WHERE UserId = ?1 AND DueUnix >= ?2 ORDER BY ItemId");
     st.Bind(1, userId).Bind(2, nowUnixSeconds);
     std::vector<DatedFunction> out;
@@ -162,10 +134,10 @@ bool LobbyStore::GrantFunction(int64_t userId, int64_t itemId, int64_t days, int
     std::lock_guard lock(impl_->mutex);
     return impl_->Transaction([&] {
         if (!impl_->Exists(userId)) return false;
-        Statement st(impl_->db, "SELECT DueUnix FROM dated_functions WHERE UserId = ?1 AND ItemId = ?2");
+        Statement st(impl_->cache, "SELECT DueUnix FROM dated_functions WHERE UserId = ?1 AND ItemId = ?2");
         st.Bind(1, userId).Bind(2, itemId);
         int64_t from = st.Step() ? std::max(st.Int(0), nowUnixSeconds) : nowUnixSeconds;
-        Statement put(impl_->db,
+        Statement put(impl_->cache,
                       "INSERT INTO dated_functions (UserId, ItemId, DueUnix) VALUES (?1, ?2, ?3) "
                       "ON CONFLICT(UserId, ItemId) DO UPDATE SET DueUnix = excluded.DueUnix");
         put.Bind(1, userId).Bind(2, itemId).Bind(3, from + days * 86400).Step();
@@ -190,7 +162,7 @@ bool LobbyStore::SetAccount(int64_t userId, const std::vector<std::pair<std::str
             if (!IsSettableColumn(column)) throw StoreError("lobby store: column " + column + " cannot be set");
             // the column name comes from the fixed list above, never from the request
             std::string sql = "UPDATE accounts SET " + column + " = ?2 WHERE Id = ?1";
-            Statement st(impl_->db, sql.c_str());
+            Statement st(impl_->cache, sql);
             st.Bind(1, userId);
             if (IsTextColumn(column)) {
                 st.Bind(2, value);
@@ -210,11 +182,11 @@ bool LobbyStore::SetAccount(int64_t userId, const std::vector<std::pair<std::str
 bool LobbyStore::Recolour(int64_t userId, const std::string& skinId, const std::string& skinColor) {
     std::lock_guard lock(impl_->mutex);
     return impl_->Transaction([&] {
-        Statement st(impl_->db, "SELECT Id FROM owned_skins WHERE UserId = ?1 AND SkinId = ?2 ORDER BY Id LIMIT 1");
+        Statement st(impl_->cache, "SELECT Id FROM owned_skins WHERE UserId = ?1 AND SkinId = ?2 ORDER BY Id LIMIT 1");
         st.Bind(1, userId).Bind(2, skinId);
         if (!st.Step()) return false;
         int64_t owned = st.Int(0);
-        Statement update(impl_->db, "UPDATE owned_skins SET SkinColor = ?2 WHERE Id = ?1");
+        Statement update(impl_->cache, "UPDATE owned_skins SET SkinColor = ?2 WHERE Id = ?1");
         update.Bind(1, owned).Bind(2, skinColor).Step();
         return true;
     });
