@@ -516,4 +516,24 @@ TEST_F(StartUpTest, TheQuitButtonQuitsTheApp) {
     engine::Application::ClearQuitRequest();
 }
 
+// The development table's rows where the lobby's list and the creation scene read them.
+TEST(DevelopmentTextTable, RowsSitWhereTheRoomListAndTheCreationSceneReadThem) {
+    const auto state = RowsOf("RoomState");
+    const auto lobby = RowsOf("MultiLobbyScene");
+    const auto option = RowsOf("RoomOption");
+    const auto common = RowsOf("CommonText");
+    const auto shortMode = RowsOf("ShortMode");
+    ASSERT_GE(state.size(), 7u);
+    ASSERT_GE(lobby.size(), 40u);
+    ASSERT_GE(option.size(), 27u);
+    ASSERT_FALSE(common.empty());
+    // a waiting room (status row 1) reads as the waiting filter beside the list says
+    EXPECT_EQ(state[1], lobby[7]);
+    // a listed talk-only room reads the mode row of game mode 4
+    ASSERT_GE(shortMode.size(), 5u);
+    EXPECT_FALSE(shortMode[4].empty());
+    // the creation scene's create button is an OK
+    EXPECT_EQ(option[10], common[0]);
+}
+
 }  // namespace
