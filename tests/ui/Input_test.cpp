@@ -112,6 +112,21 @@ TEST_F(InputTest, ConsoleClickReportsInteractableAndCover) {
     EXPECT_FALSE(EventSystem::Click(&target->gameObject()).active);
 }
 
+TEST_F(InputTest, ConsoleClickTapsAToggleOnItsBox) {
+    // a row wider than its box, without a label, over a panel that takes pointers
+    MakeImage(root, "Panel", nullptr, Place::Fill(), kClear);
+    auto* toggle = MakeToggle(root, "Private", "", Place::Centered({400, 90}));
+    ClickResult r = EventSystem::Click(&toggle->gameObject());
+    EXPECT_TRUE(r.clicked && !r.coveredAtCentre) << r.coveredBy;
+    EXPECT_TRUE(toggle->isOn());
+
+    auto* veil = MakeImage(root, "Veil", nullptr, Place::Fill(), kClear);
+    r = EventSystem::Click(&toggle->gameObject());
+    EXPECT_TRUE(r.coveredAtCentre && !r.clicked) << "a veil over the box still covers it";
+    EXPECT_EQ(r.coveredBy, veil->gameObject().Path());
+    EXPECT_TRUE(toggle->isOn());
+}
+
 struct MirrorCase {
     float scaleX;
     float tapX;

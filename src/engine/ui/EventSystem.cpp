@@ -213,8 +213,12 @@ ClickResult EventSystem::Click(GameObject* object) {
     GameObject* owner = clickTarget ? clickTarget : object;
     auto* selectable = owner->GetComponent<Selectable>();
     r.interactable = selectable ? selectable->IsInteractable() && selectable->isActiveAndEnabled() : clickTarget != nullptr;
+    // a toggle is tapped on its box: its row may be wider than what it draws, over whatever lies behind
+    GameObject* aim = object;
+    if (auto* toggle = object->GetComponent<Toggle>())
+        if (auto* box = toggle->targetGraphic.Get(); box && box->isActiveAndEnabled()) aim = &box->gameObject();
     Vector2 centre{};
-    if (auto* rect = RectOf(object)) centre = rect->worldRect().center();
+    if (auto* rect = RectOf(aim)) centre = rect->worldRect().center();
     GameObject* top = RaycastAt(centre.x, centre.y);
     // a centre where no target lies (a toggle's gap between box and label) covers nothing
     if (!top) {
