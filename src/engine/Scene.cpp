@@ -212,6 +212,12 @@ SceneOperation SceneManager::UnloadSceneAsync(const std::string& name) {
     return Queue({PendingOp::Unload, name, LoadSceneMode::Additive, nullptr});
 }
 
+bool SceneManager::UnloadSceneIfLoaded(const std::string& name) {
+    if (!IsLoaded(name)) return false;
+    UnloadSceneAsync(name);
+    return true;
+}
+
 Scene SceneManager::GetActiveScene() { return Scene(FindLoadedById(S().activeId)); }
 
 bool SceneManager::SetActiveScene(const Scene& scene) {

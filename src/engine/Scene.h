@@ -87,6 +87,9 @@ public:
         return LoadScene(name, mode);
     }
     static SceneOperation UnloadSceneAsync(const std::string& name);
+    // Queues the unload only while the scene is loaded (a room closed twice, a
+    // side scene already gone); true when it was queued.
+    static bool UnloadSceneIfLoaded(const std::string& name);
 
     static Scene GetActiveScene();
     // When the active scene unloads, the earliest loaded scene still loaded

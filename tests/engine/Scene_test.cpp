@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
 
@@ -114,6 +115,20 @@ TEST_F(SceneTest, AdditiveScenesAndTheActiveSceneRule) {
     engine.Tick(0);
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Room");
     EXPECT_EQ(events->back(), "unloaded Lobby");
+}
+
+TEST_F(SceneTest, UnloadIfLoadedQueuesOnlyALoadedScene) {
+    SceneManager::LoadScene("Lobby");
+    SceneManager::LoadScene("Room", LoadSceneMode::Additive);
+    engine.Tick(0);
+    Log::TakeLines();
+    EXPECT_FALSE(SceneManager::UnloadSceneIfLoaded("Nowhere"));
+    EXPECT_TRUE(SceneManager::UnloadSceneIfLoaded("Room"));
+    engine.Tick(0);
+    EXPECT_FALSE(SceneManager::IsLoaded("Room"));
+    EXPECT_FALSE(SceneManager::UnloadSceneIfLoaded("Room"));
+    engine.Tick(0);
+    for (const auto& line : Log::TakeLines()) EXPECT_EQ(line.find("not loaded"), std::string::npos) << line;
 }
 
 TEST_F(SceneTest, LoadCanBeAwaited) {

@@ -190,7 +190,7 @@ void Multi_Lobby::SceneUnloaded(const engine::Scene& scene) {
 }
 
 void Multi_Lobby::UnloadSceneIfExists(const std::string& sceneName) {
-    if (engine::SceneManager::IsLoaded(sceneName)) engine::SceneManager::UnloadSceneAsync(sceneName);
+    engine::SceneManager::UnloadSceneIfLoaded(sceneName);
 }
 
 void Multi_Lobby::LoadSceneBystring(const std::string& sceneName) {

@@ -56,7 +56,7 @@ void Multi_Ingame::OnMessage(const std::string&) {}
 
 void Multi_Ingame::OnClose(int, const std::string&) {
     RemoveCallbacks();
-    if (engine::SceneManager::IsLoaded(scenes::Multi_Ingame)) engine::SceneManager::UnloadSceneAsync(scenes::Multi_Ingame);
+    engine::SceneManager::UnloadSceneIfLoaded(scenes::Multi_Ingame);
 }
 
 void Multi_Ingame::OnError(const std::string&) {
@@ -73,7 +73,7 @@ void Multi_Ingame::OnError(const std::string&) {
 void Multi_Ingame::CloseSceneByError() {
     RemoveCallbacks();
     StopSounds();
-    if (engine::SceneManager::IsLoaded(scenes::Multi_Ingame)) engine::SceneManager::UnloadSceneAsync(scenes::Multi_Ingame);
+    engine::SceneManager::UnloadSceneIfLoaded(scenes::Multi_Ingame);
 }
 
 void Multi_Ingame::LeaveRoom() {

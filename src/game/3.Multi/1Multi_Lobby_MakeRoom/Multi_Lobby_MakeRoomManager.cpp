@@ -223,6 +223,5 @@ void Multi_Lobby_MakeRoomManager::OnOpen() {
 void Multi_Lobby_MakeRoomManager::OnError(const std::string&, long) {}
 
 void Multi_Lobby_MakeRoomManager::CloseScene() {
-    if (engine::SceneManager::IsLoaded(scenes::Multi_Lobby_MakeRoom))
-        engine::SceneManager::UnloadSceneAsync(scenes::Multi_Lobby_MakeRoom);
+    engine::SceneManager::UnloadSceneIfLoaded(scenes::Multi_Lobby_MakeRoom);
 }

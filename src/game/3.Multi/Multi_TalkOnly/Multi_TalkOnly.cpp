@@ -35,7 +35,7 @@ void Multi_TalkOnly::Start() {
 
 void Multi_TalkOnly::OnClose(int, const std::string&) {
     RemoveCallbacks();
-    if (engine::SceneManager::IsLoaded(scenes::Multi_TalkOnly)) engine::SceneManager::UnloadSceneAsync(scenes::Multi_TalkOnly);
+    engine::SceneManager::UnloadSceneIfLoaded(scenes::Multi_TalkOnly);
 }
 
 void Multi_TalkOnly::OnError(const std::string&) {
@@ -57,7 +57,7 @@ void Multi_TalkOnly::LeaveRoom() {
 void Multi_TalkOnly::CloseRoom() {
     RemoveCallbacks();
     room::StopRoomSounds();
-    if (engine::SceneManager::IsLoaded(scenes::Multi_TalkOnly)) engine::SceneManager::UnloadSceneAsync(scenes::Multi_TalkOnly);
+    engine::SceneManager::UnloadSceneIfLoaded(scenes::Multi_TalkOnly);
 }
 
 void Multi_TalkOnly::RemoveCallbacks() { room::RemoveSocketCallbacks(); }
