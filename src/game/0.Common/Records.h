@@ -237,6 +237,13 @@ struct SkinDataElement {
 struct SkinData : ResultList<std::shared_ptr<SkinDataElement>> {
     // A new list holding the same element objects.
     SkinData DeepCopy() const { return *this; }
+    // The parts the player wears (IsUse 1), in list order.
+    std::vector<std::shared_ptr<SkinDataElement>> Worn() const {
+        std::vector<std::shared_ptr<SkinDataElement>> worn;
+        for (const auto& part : result)
+            if (part && part->IsUse == 1) worn.push_back(part);
+        return worn;
+    }
 };
 
 // An active time-limited convenience function; full reader (DueDt keeps its offset).

@@ -336,10 +336,7 @@ engine::Task<void> Multi_Lobby::LoadSkins() {
         co_return;
     }
     user->userSkinData = std::move(skins);
-    SkinList worn;
-    for (const auto& part : user->userSkinData.result)
-        if (part && part->IsUse == 1) worn.push_back(part);
-    if (auto* card = myInfoCard.Get()) card->SkinSetting(worn);
+    if (auto* card = myInfoCard.Get()) card->SkinSetting(user->userSkinData.Worn());
     if (CALL_SKINDATA_COMPLETE.HasSubscribers()) CALL_SKINDATA_COMPLETE.Invoke();
 }
 

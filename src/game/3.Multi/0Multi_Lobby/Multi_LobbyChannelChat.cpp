@@ -41,9 +41,7 @@ engine::Task<void> Multi_Lobby::ShowChannelLine(int64_t userID, std::string nick
     MurvaleCommon::SkinData skins;
     // without the sender's avatar the line is not shown
     if (answer.status != 200 || !json::ReadSimple(json::FixJson(answer.body), skins)) co_return;
-    SkinList worn;
-    for (const auto& part : skins.result)
-        if (part && part->IsUse == 1) worn.push_back(part);
+    const SkinList worn = skins.Worn();
 
     if (auto* receiver = receiver_ChChat.Get()) receiver->ReceiveChannelChat(nickname, contents, worn);
     if (auto* log = parent_channelChat.Get())

@@ -226,9 +226,7 @@ engine::Task<void> IngameUserSlot::SkinLoad(std::int64_t userid, std::uint64_t l
         engine::Log::Warning(engine::Format("IngameUserSlot: unreadable parts of user {0}: {1}", userid, read.error));
         co_return;
     }
-    skinDataForinfoSlot.clear();
-    for (const auto& part : parts.result)
-        if (part && part->IsUse == 1) skinDataForinfoSlot.push_back(part);
+    skinDataForinfoSlot = parts.Worn();
     SkinSetting(skinDataForinfoSlot, nickName);
     isLoadSkinData = true;
 }
