@@ -1,8 +1,6 @@
 #include "3.Multi/1Multi_Ingame/Multi_Ingame.h"
 
 #include "0.Common/AdManager.h"
-#include "0.Common/Murvale.h"
-#include "0.Common/PopupManager.h"
 #include "0.Common/SceneNames.h"
 #include "0.Common/UserData.h"
 #include "0.Common/WebDispatcher.h"
@@ -12,8 +10,6 @@
 #include "json/Json.h"
 #include "net/Net.h"
 #include "net/WebSocket.h"
-
-using MurvaleCommon::Murvale;
 
 using room::RoomSocket;
 
@@ -60,14 +56,7 @@ void Multi_Ingame::OnClose(int, const std::string&) {
 }
 
 void Multi_Ingame::OnError(const std::string&) {
-    auto* popup = PopupManager::Instance();
-    if (!popup) return;
-    popup->PopupPanelOn(Murvale::GetSafeText(Murvale::IngameSceneText, 100) +
-                            Murvale::GetSafeText(Murvale::IngameSceneText, 101),
-                        false);
-    popup->RemoveOkActions();
-    // bound to this controller: a room already gone is not closed twice
-    popup->AddOkAction(*this, [this] { CloseSceneByError(); });
+    room::ShowSocketError(*this, [this] { CloseSceneByError(); });
 }
 
 void Multi_Ingame::CloseSceneByError() {

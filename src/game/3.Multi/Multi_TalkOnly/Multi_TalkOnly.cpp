@@ -1,7 +1,5 @@
 #include "3.Multi/Multi_TalkOnly/Multi_TalkOnly.h"
 
-#include "0.Common/Murvale.h"
-#include "0.Common/PopupManager.h"
 #include "0.Common/SceneNames.h"
 #include "0.Common/UserData.h"
 #include "0.Common/WebDispatcher.h"
@@ -9,8 +7,6 @@
 #include "engine/Audio.h"
 #include "engine/ui/Builders.h"
 #include "net/WebSocket.h"
-
-using MurvaleCommon::Murvale;
 
 using room::RoomSocket;
 
@@ -40,13 +36,7 @@ void Multi_TalkOnly::OnClose(int, const std::string&) {
 
 void Multi_TalkOnly::OnError(const std::string&) {
     isErrorOccured = true;
-    auto* popup = PopupManager::Instance();
-    if (!popup) return;
-    popup->PopupPanelOn(Murvale::GetSafeText(Murvale::IngameSceneText, 100) +
-                            Murvale::GetSafeText(Murvale::IngameSceneText, 101),
-                        false);
-    popup->RemoveOkActions();
-    popup->AddOkAction(*this, [this] { CloseRoom(); });
+    room::ShowSocketError(*this, [this] { CloseRoom(); });
 }
 
 void Multi_TalkOnly::LeaveRoom() {
