@@ -153,11 +153,12 @@ Text* Label(engine::GameObject* parent, const char* name, const Place& place, en
 }
 
 engine::GameObject* MakeConFuncRow(engine::GameObject* parent) {
-    auto* row = &MakeRect(parent, "ConFuncDueSlot", Place::At({0, 1}, {0, 0}, {480, 60}, {0, 1}))->gameObject();
+    // sized by the card's grid: two slots a row under the counters
+    auto* row = &MakeRect(parent, "ConFuncDueSlot", Place::At({0, 1}, {0, 0}, {330, 40}, {0, 1}))->gameObject();
     auto* slot = row->AddComponent<ConFuncDueSlot>();
-    slot->img_conFunc = RefOf(MakeImage(row, "img_conFunc", nullptr, Place::At({0, 0.5f}, {0, 0}, {56, 56}, {0, 0.5f})));
-    Label(row, "txt_name", Place::At({0, 0.5f}, {64, 0}, {160, 56}, {0, 0.5f}), slot->txt_name, 24);
-    Label(row, "txt_dT", Place::At({0, 0.5f}, {230, 0}, {250, 56}, {0, 0.5f}), slot->txt_dT, 22);
+    slot->img_conFunc = RefOf(MakeImage(row, "img_conFunc", nullptr, Place::At({0, 0.5f}, {0, 0}, {38, 38}, {0, 0.5f})));
+    Label(row, "txt_name", Place::At({0, 0.5f}, {42, 0}, {110, 40}, {0, 0.5f}), slot->txt_name, 18);
+    Label(row, "txt_dT", Place::At({0, 0.5f}, {154, 0}, {176, 40}, {0, 0.5f}), slot->txt_dT, 16);
     return row;
 }
 
@@ -206,11 +207,14 @@ MyInfoCard* MyInfoCard::Make(engine::GameObject* parent, const Place& place) {
     auto* pass = MakeImage(root, "img_pass", nullptr, Place::At({0, 0}, {20, 20}, {56, 56}, {0, 0}));
     pass->gameObject().SetActive(false);
     card->img_pass = RefOf(pass);
-    Label(root, "txt_passExp", Place::At({0, 0}, {84, 20}, {320, 56}, {0, 0}), card->txt_passExp, 22);
-    auto* rows = MakeRect(root, "conFuncSlotParent", Place::At({1, 0}, {-20, 20}, {480, 200}, {1, 0}));
-    auto* layout = rows->gameObject().AddComponent<VerticalLayoutGroup>();
-    layout->childControlHeight = false;
-    layout->childForceExpandHeight = false;
+    Label(root, "txt_passExp", Place::At({0, 0}, {84, 20}, {264, 56}, {0, 0}), card->txt_passExp, 22);
+    // below the counters, beside the pass line: at most four functions, two a row
+    auto* rows = MakeRect(root, "conFuncSlotParent", Place::At({1, 0}, {-16, 10}, {670, 84}, {1, 0}));
+    auto* layout = rows->gameObject().AddComponent<GridLayoutGroup>();
+    layout->cellSize = {330, 40};
+    layout->spacing = {10, 4};
+    layout->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+    layout->constraintCount = 2;
     card->conFuncSlotParent = rows->gameObject().SelfRef();
     card->conFuncSlotTemplate = MakeConFuncRow;
     return card;
