@@ -219,7 +219,7 @@ void Multi_Lobby::BuildEntryPanel(engine::GameObject* root, Multi_Lobby* c) {
     auto* cancel = MakeButton(buttons, "btn_CloseEnterRoomPanel", Murvale::GetSafeText(Murvale::commonText, 1),
                               Place::At({0, 0.5f}, {0, 0}, {280, 110}));
     OnClick(cancel, c, &Multi_Lobby::CloseEnterRoomPanel);
-    OnClick(MakeButton(buttons, MURVALE_FIELD(c, btn_knock), "Knock", Place::At({0, 0.5f}, {0, 0}, {280, 110})), c,
+    OnClick(MakeButton(buttons, MURVALE_FIELD(c, btn_knock), "노크", Place::At({0, 0.5f}, {0, 0}, {280, 110})), c,
             &Multi_Lobby::SendKnockKnock);
     OnClick(MakeButton(buttons, MURVALE_FIELD(c, btn_joinRoom), Murvale::GetSafeText(Murvale::commonText, 0),
                        Place::At({0, 0.5f}, {0, 0}, {280, 110})),
