@@ -28,6 +28,7 @@
 #include "json/Json.h"
 #include "json/Value.h"
 #include "net/NetFixture.h"
+#include "StartUpScene.h"
 #include "net/WebSocket.h"
 
 namespace {
@@ -41,7 +42,7 @@ std::string SkinAnswer(int skinId) {
            R"({"Id":"10","SkinId":"500","Name":"2","Type":5,"IsUse":0}])";
 }
 
-class LobbyChannelTest : public NetTest {
+class LobbyChannelTest : public NetTest, protected StartUpScene {
 protected:
     void SetUp() override {
         NetTest::SetUp();
@@ -54,22 +55,8 @@ protected:
         FillTexts();
 
         engine::SceneManager::Clear(true);
-        engine::SceneManager::Register(scenes::Init, [](engine::SceneData& scene) {
-            engine::GameObject::CreateIn(scene, "WebDispatcher")->AddComponent<WebDispatcher>();
-            PopupManager::Create(&scene);
-            engine::GameObject::CreateIn(scene, "UserData")->AddComponent<UserData>();
-        });
         engine::SceneManager::Register(scenes::Multi_Lobby, Multi_Lobby::BuildScene);
-        engine::SceneManager::LoadScene(scenes::Init);
-        engine.Tick(0);
-        engine.Tick(0);
-        web = WebDispatcher::Instance();
-        ASSERT_NE(web, nullptr);
-        web->SetURL(server.BaseUrl(), true);
-        web->urlIndex = 0;
-        popup = PopupManager::Instance();
-        user = UserData::Instance();
-        ASSERT_NE(user, nullptr);
+        ASSERT_NO_FATAL_FAILURE(LoadStartUp(engine, server.BaseUrl()));
         ASSERT_TRUE(json::ReadSimple(Account(), user->info));
 
         Serve(8080, "/hub/free/user", R"({"currentUsers":[]})");
@@ -185,9 +172,6 @@ protected:
         return out;
     }
 
-    WebDispatcher* web = nullptr;
-    PopupManager* popup = nullptr;
-    UserData* user = nullptr;
     Multi_Lobby* lobby = nullptr;
     MyInfoCard* card = nullptr;
 };

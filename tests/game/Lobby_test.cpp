@@ -28,6 +28,7 @@
 #include "json/Json.h"
 #include "json/Value.h"
 #include "net/NetFixture.h"
+#include "StartUpScene.h"
 #include "net/WebSocket.h"
 #include "support/Settle.h"
 
@@ -37,7 +38,7 @@ using MurvaleCommon::Murvale;
 constexpr std::int64_t kId = 1001;
 const std::string kUser = std::to_string(kId);
 
-class LobbyTest : public NetTest {
+class LobbyTest : public NetTest, protected StartUpScene {
 protected:
     void SetUp() override {
         NetTest::SetUp();
@@ -50,27 +51,13 @@ protected:
         FillPalettes();
 
         engine::SceneManager::Clear(true);
-        engine::SceneManager::Register(scenes::Init, [](engine::SceneData& scene) {
-            engine::GameObject::CreateIn(scene, "WebDispatcher")->AddComponent<WebDispatcher>();
-            PopupManager::Create(&scene);
-            engine::GameObject::CreateIn(scene, "UserData")->AddComponent<UserData>();
-        });
         engine::SceneManager::Register(scenes::Multi_Lobby, Multi_Lobby::BuildScene);
         engine::SceneManager::Register(scenes::Multi_InitSetting, Multi_InitSettingManager::BuildScene);
         for (const char* name : {scenes::Multi_BanPage, scenes::Multi_Ingame, scenes::Multi_Ingame_Report,
                                  scenes::Multi_MyInfo, scenes::Multi_Shop, scenes::Multi_Option, scenes::Multi_Quest,
                                  scenes::Multi_Tutorial, scenes::Multi_MessageSend})
             engine::SceneManager::Register(name, [name](engine::SceneData& scene) { engine::GameObject::CreateIn(scene, name); });
-        engine::SceneManager::LoadScene(scenes::Init);
-        engine.Tick(0);
-        engine.Tick(0);
-        web = WebDispatcher::Instance();
-        ASSERT_NE(web, nullptr);
-        web->SetURL(server.BaseUrl(), true);
-        web->urlIndex = 0;
-        popup = PopupManager::Instance();
-        user = UserData::Instance();
-        ASSERT_NE(user, nullptr);
+        ASSERT_NO_FATAL_FAILURE(LoadStartUp(engine, server.BaseUrl()));
         // as sign-in left it
         ASSERT_TRUE(json::ReadSimple(Account(), user->info));
 
@@ -177,9 +164,6 @@ protected:
 
     std::string PopupText() const { return popup->IsShown() ? popup->popupText->text : ""; }
 
-    WebDispatcher* web = nullptr;
-    PopupManager* popup = nullptr;
-    UserData* user = nullptr;
     Multi_Lobby* lobby = nullptr;
     MyInfoCard* card = nullptr;
 };

@@ -20,8 +20,9 @@
 #include "engine/Scene.h"
 #include "engine/ui/EventSystem.h"
 #include "net/NetFixture.h"
+#include "StartUpScene.h"
 
-class RoomTest : public NetTest {
+class RoomTest : public NetTest, protected StartUpScene {
 protected:
     static constexpr std::int64_t kId = 1001;
     static inline const std::string kNick = "하늘&별";
@@ -37,21 +38,7 @@ protected:
         FillTexts();
 
         engine::SceneManager::Clear(true);
-        engine::SceneManager::Register(scenes::Init, [](engine::SceneData& scene) {
-            engine::GameObject::CreateIn(scene, "WebDispatcher")->AddComponent<WebDispatcher>();
-            PopupManager::Create(&scene);
-            engine::GameObject::CreateIn(scene, "UserData")->AddComponent<UserData>();
-        });
-        engine::SceneManager::LoadScene(scenes::Init);
-        engine.Tick(0);
-        engine.Tick(0);
-        web = WebDispatcher::Instance();
-        ASSERT_NE(web, nullptr);
-        web->SetURL(server.BaseUrl(), true);
-        web->urlIndex = 0;
-        popup = PopupManager::Instance();
-        user = UserData::Instance();
-        ASSERT_NE(user, nullptr);
+        ASSERT_NO_FATAL_FAILURE(LoadStartUp(engine, server.BaseUrl()));
         user->info.Id = kId;
         user->info.NickName = kNick;
         user->info.Lpoints = 100;
@@ -121,9 +108,6 @@ protected:
 
     std::string PopupText() const { return popup->IsShown() ? popup->popupText->text : ""; }
 
-    WebDispatcher* web = nullptr;
-    PopupManager* popup = nullptr;
-    UserData* user = nullptr;
     engine::SilentAudioBackend* audio = nullptr;
 
 private:
