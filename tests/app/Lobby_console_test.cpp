@@ -14,6 +14,7 @@
 #include "engine/Engine.h"
 #include "engine/Task.h"
 #include "net/Http.h"
+#include "support/GameServerInProcess.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
@@ -26,12 +27,8 @@ class LobbyConsole : public ::testing::Test {
 protected:
     void SetUp() override {
         root_ = testsupport::FreshTestDir("lobby-console");
-        devserver::dev::GameOptions options;
-        options.dataDir = (root_ / "devserver").string();
-        options.worldDir = (fs::path(MURVALE_SOURCE_DIR) / "data" / "world").string();
-        game_ = std::make_unique<devserver::dev::GameServer>(options);
         server_ = std::make_unique<devserver::TestServer>();
-        game_->Install(*server_);
+        game_ = testsupport::InstallGameServer(*server_, root_ / "devserver");
     }
     void TearDown() override {
         server_.reset();

@@ -22,6 +22,7 @@
 #include "dev/GameServer.h"
 #include "engine/ui/Builders.h"
 #include "engine/window/Backend.h"
+#include "support/GameServerInProcess.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
@@ -85,12 +86,8 @@ class Screens : public ::testing::Test {
 protected:
     void SetUp() override {
         root_ = testsupport::FreshTestDir("screens");
-        devserver::dev::GameOptions options;
-        options.dataDir = (root_ / "devserver").string();
-        options.worldDir = (fs::path(MURVALE_SOURCE_DIR) / "data" / "world").string();
-        game_ = std::make_unique<devserver::dev::GameServer>(options);
         server_ = std::make_unique<devserver::TestServer>();
-        game_->Install(*server_);
+        game_ = testsupport::InstallGameServer(*server_, root_ / "devserver");
     }
     void TearDown() override {
         child_.reset();

@@ -20,6 +20,7 @@
 #include "engine/Engine.h"
 #include "engine/Task.h"
 #include "net/Http.h"
+#include "support/GameServerInProcess.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
@@ -56,16 +57,12 @@ protected:
     void SetUp() override {
         root_ = testsupport::FreshTestDir("signin-console");
         fs::create_directories(root_ / "world");
-        const fs::path shipped = fs::path(MURVALE_SOURCE_DIR) / "data" / "world";
+        const fs::path shipped = testsupport::ShippedWorld();
         for (const char* file : {"skins.json", "items.json"}) fs::copy_file(shipped / file, root_ / "world" / file);
         std::ofstream(root_ / "world" / "language.json") << LanguageTable().dump();
 
-        devserver::dev::GameOptions options;
-        options.dataDir = (root_ / "devserver").string();
-        options.worldDir = (root_ / "world").string();
-        game_ = std::make_unique<devserver::dev::GameServer>(options);
         server_ = std::make_unique<devserver::TestServer>();
-        game_->Install(*server_);
+        game_ = testsupport::InstallGameServer(*server_, root_ / "devserver", root_ / "world");
     }
     void TearDown() override {
         server_.reset();

@@ -27,6 +27,7 @@
 #include "net/Http.h"
 #include "net/Net.h"
 #include "net/WebSocket.h"
+#include "support/GameServerInProcess.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -67,12 +68,8 @@ protected:
         net::SetSettings(settings);
         engine::Clock::SetFixed(engine::Clock::UtcNow());
         dataDir = testsupport::FreshTestDir("rooms");
-        devserver::dev::GameOptions options;
-        options.dataDir = dataDir.string();
-        options.worldDir = std::string(MURVALE_SOURCE_DIR) + "/data/world";
-        game = std::make_unique<devserver::dev::GameServer>(options);
         server = std::make_unique<devserver::TestServer>();
-        game->Install(*server);
+        game = testsupport::InstallGameServer(*server, dataDir);
     }
 
     void TearDown() override {
