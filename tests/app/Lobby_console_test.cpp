@@ -14,6 +14,7 @@
 #include "engine/Engine.h"
 #include "engine/Task.h"
 #include "net/Http.h"
+#include "support/ConsoleAsk.h"
 #include "support/GameServerInProcess.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
@@ -50,15 +51,7 @@ protected:
         EXPECT_TRUE(child) << error;
         return Client{std::move(child), name};
     }
-    json Ask(Client& c, const std::string& line) {
-        EXPECT_TRUE(c.process->WriteLine(line));
-        auto answer = c.process->ReadLine(30);
-        EXPECT_TRUE(answer) << c.name << ": no answer to " << line;
-        if (!answer) return json{{"ok", false}};
-        auto parsed = json::parse(*answer, nullptr, false);
-        EXPECT_FALSE(parsed.is_discarded()) << *answer;
-        return parsed;
-    }
+    json Ask(Client& c, const std::string& line) { return testsupport::AskConsole(*c.process, line, c.name); }
     void Expect(Client& c, const std::string& line) {
         auto answer = Ask(c, line);
         EXPECT_EQ(answer["ok"], true) << c.name << ": " << line << " -> " << answer.dump();

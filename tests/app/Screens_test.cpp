@@ -22,6 +22,7 @@
 #include "dev/GameServer.h"
 #include "engine/ui/Builders.h"
 #include "engine/window/Backend.h"
+#include "support/ConsoleAsk.h"
 #include "support/GameServerInProcess.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
@@ -111,15 +112,7 @@ protected:
         EXPECT_TRUE(child_) << error;
         return *child_;
     }
-    json Ask(const std::string& line) {
-        EXPECT_TRUE(child_->WriteLine(line));
-        auto answer = child_->ReadLine(30);
-        EXPECT_TRUE(answer) << "no answer to " << line;
-        if (!answer) return json{{"ok", false}, {"error", "no answer"}};
-        auto parsed = json::parse(*answer, nullptr, false);
-        EXPECT_FALSE(parsed.is_discarded()) << *answer;
-        return parsed;
-    }
+    json Ask(const std::string& line) { return testsupport::AskConsole(*child_, line); }
     void Expect(const std::string& line) {
         auto answer = Ask(line);
         ASSERT_EQ(answer["ok"], true) << line << " -> " << answer.dump();

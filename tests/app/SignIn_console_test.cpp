@@ -20,6 +20,7 @@
 #include "engine/Engine.h"
 #include "engine/Task.h"
 #include "net/Http.h"
+#include "support/ConsoleAsk.h"
 #include "support/GameServerInProcess.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
@@ -80,15 +81,7 @@ protected:
         EXPECT_TRUE(child) << error;
         return child;
     }
-    json Ask(testsupport::ChildProcess& child, const std::string& line) {
-        EXPECT_TRUE(child.WriteLine(line));
-        auto answer = child.ReadLine(30);
-        EXPECT_TRUE(answer) << "no answer to " << line;
-        if (!answer) return json{{"ok", false}, {"error", "no answer"}};
-        auto parsed = json::parse(*answer, nullptr, false);
-        EXPECT_FALSE(parsed.is_discarded()) << *answer;
-        return parsed;
-    }
+    json Ask(testsupport::ChildProcess& child, const std::string& line) { return testsupport::AskConsole(child, line); }
     void Expect(testsupport::ChildProcess& child, const std::string& line) {
         auto answer = Ask(child, line);
         EXPECT_EQ(answer["ok"], true) << line << " -> " << answer.dump();

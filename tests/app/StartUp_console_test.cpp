@@ -15,6 +15,7 @@
 #include "0.Common/SceneNames.h"
 #include "TestServer.h"
 #include "app/AppConfig.h"
+#include "support/ConsoleAsk.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
@@ -40,15 +41,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    json Ask(testsupport::ChildProcess& child, const std::string& line) {
-        EXPECT_TRUE(child.WriteLine(line));
-        auto answer = child.ReadLine(30);
-        EXPECT_TRUE(answer) << "no answer to " << line;
-        if (!answer) return json{{"ok", "no answer"}};
-        auto parsed = json::parse(*answer, nullptr, false);
-        EXPECT_FALSE(parsed.is_discarded()) << *answer;
-        return parsed;
-    }
+    json Ask(testsupport::ChildProcess& child, const std::string& line) { return testsupport::AskConsole(child, line); }
 
     devserver::TestServer server;
     fs::path dir_;
