@@ -106,14 +106,7 @@ protected:
     }
     // A development control of the server.
     long Dev(const std::string& path, const std::string& body) {
-        engine::Engine engine{{.virtualClock = true}};
-        std::optional<net::HttpResult> out;
-        auto post = [&]() -> engine::Task<void> {
-            out = co_await net::PostRaw(server_->BaseUrl() + ":7005" + path, body, "application/json");
-        };
-        engine::Spawn(post());
-        engine.RunUntil([&] { return out.has_value(); }, 10);
-        return out ? out->status : -1;
+        return testsupport::PostStatus(server_->BaseUrl() + ":7005" + path, body);
     }
 
     fs::path root_;

@@ -124,16 +124,8 @@ protected:
         auto read = AccountRead();
         net::Headers session;
         if (read) session = {{"Authorization", read->Header("Authorization")}};
-        engine::Engine engine{{.virtualClock = true}};
-        std::optional<net::HttpResult> out;
-        auto store = [&]() -> engine::Task<void> {
-            out = co_await net::PostRaw(server_->BaseUrl() + ":7006/skins/buy",
-                                        R"({"userid":)" + userId + R"(,"skinid":373})", "application/json",
-                                        session);
-        };
-        engine::Spawn(store());
-        engine.RunUntil([&] { return out.has_value(); }, 10);
-        return out ? out->status : -1;
+        return testsupport::PostStatus(server_->BaseUrl() + ":7006/skins/buy",
+                                       R"({"userid":)" + userId + R"(,"skinid":373})", session);
     }
 
     fs::path root_;

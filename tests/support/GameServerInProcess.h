@@ -2,10 +2,14 @@
 // The development game server in process behind a loopback test server.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "TestServer.h"
 #include "dev/GameServer.h"
+#include "engine/Engine.h"
+#include "engine/Task.h"
+#include "net/Http.h"
 
 namespace testsupport {
 
@@ -21,6 +25,17 @@ inline std::unique_ptr<devserver::dev::GameServer> InstallGameServer(devserver::
     auto game = std::make_unique<devserver::dev::GameServer>(options);
     game->Install(server);
     return game;
+}
+
+// A JSON POST from outside any game, on a frame loop of its own; the
+// answer's status, -1 when none comes in time.
+inline long PostStatus(const std::string& url, const std::string& body, const net::Headers& headers = {}) {
+    engine::Engine engine{{.virtualClock = true}};
+    std::optional<net::HttpResult> out;
+    auto post = [&]() -> engine::Task<void> { out = co_await net::PostRaw(url, body, "application/json", headers); };
+    engine::Spawn(post());
+    engine.RunUntil([&] { return out.has_value(); }, 10);
+    return out ? out->status : -1;
 }
 
 }  // namespace testsupport
