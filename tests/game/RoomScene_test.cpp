@@ -7,6 +7,7 @@
 #include <string>
 
 #include "3.Multi/1Multi_Ingame/Multi_Ingame.h"
+#include "3.Multi/1Multi_Ingame/Multi_Ingame_UI.h"
 #include "3.Multi/Multi_TalkOnly/Multi_TalkOnly.h"
 #include "RoomFixture.h"
 #include "engine/Object.h"

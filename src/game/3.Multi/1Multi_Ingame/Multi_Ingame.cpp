@@ -4,6 +4,7 @@
 #include "0.Common/SceneNames.h"
 #include "0.Common/UserData.h"
 #include "0.Common/WebDispatcher.h"
+#include "3.Multi/1Multi_Ingame/Multi_Ingame_UI.h"
 #include "3.Multi/1Multi_Ingame/RoomSocket.h"
 #include "engine/Audio.h"
 #include "engine/ui/Builders.h"
@@ -78,11 +79,4 @@ void Multi_Ingame::StopSounds() { room::StopRoomSounds(); }
 void Multi_Ingame::OnDestroy() {
     if (cts) cts->Cancel();
     Base_GameManager::OnDestroy();
-}
-
-void Multi_Ingame_UI::RoomIDSetting(std::int64_t gameSequence) {
-    auto* user = UserData::Instance();
-    if (auto* text = txt_roomID.Get())
-        engine::ui::SetPlayerText(text, "ID : " + (user ? user->roomID : std::string()) + "(" +
-                                            std::to_string(gameSequence) + ")");
 }

@@ -12,7 +12,6 @@
 #include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/Task.h"
-#include "engine/ui/Text.h"
 
 class Multi_Ingame_UI;
 
@@ -51,14 +50,4 @@ private:
     engine::Task<void> LoadRoom();
     void RemoveCallbacks();
     void StopSounds();
-};
-
-// The match screen's widgets.
-class Multi_Ingame_UI : public engine::Component {
-public:
-    engine::Ref<Multi_Ingame> manager;
-    engine::Ref<engine::ui::Text> txt_roomID;
-
-    // "ID : " + the room being joined + "(" + gameSequence + ")".
-    void RoomIDSetting(std::int64_t gameSequence);
 };

@@ -2,6 +2,7 @@
 // button over the lobby. Objects carry the controller's field names.
 #include "0.Common/SceneNames.h"
 #include "3.Multi/1Multi_Ingame/Multi_Ingame.h"
+#include "3.Multi/1Multi_Ingame/Multi_Ingame_UI.h"
 #include "engine/ui/Builders.h"
 
 void Multi_Ingame::BuildScene(engine::SceneData& scene) {
