@@ -163,4 +163,80 @@ TEST_F(NarratorTest, TheLiarsGuessTellsTheWordOrThePickAndWhetherItWasRight) {
     EXPECT_EQ(PortraitChatManager::GenerateLiarChatMessage("pear", "apple"), "word [apple], pick [pear] wrong!");
 }
 
+// The result narration's texts: row i reads "[i]", with the nicknames in
+// the rows that name someone.
+class ResultNarrationTest : public NarratorTest {
+protected:
+    void SetUp() override {
+        NarratorTest::SetUp();
+        auto& rows = Murvale::IngameSceneText;
+        for (int i = rows.Count(); i <= 105; ++i) {
+            std::string row = "[" + std::to_string(i) + "]";
+            if (i == 76 || i == 77 || i == 79) row += "{0}";
+            rows.Add(row);
+        }
+    }
+};
+
+TEST_F(ResultNarrationTest, TheResultIsToldInThreeStepsTheSpyCaseFirst) {
+    struct Case {
+        bool liarArrested, spyArrested;
+        int mode;
+        const char* lead;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {false, true, 2, "[72]", "[74]\n[76]spy[77]liar[104]"},
+        {true, true, 2, "[72]", "[74]\n[76]spy[77]liar[104]"},
+        {true, false, 1, "[72]", "[75][77]liar[105]"},
+        {true, false, 2, "[72]", "[75][76]spy[77]liar[105]"},
+        {false, false, 1, "[73]", "[79]liar"},
+        {false, false, 3, "[73]", "[79]liar"},
+        {false, false, 2, "[73]", "[78][76]spy[77]liar"},
+        {false, false, 4, "[73]", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lead) + c.rest);
+        narrator->StopWorkAndClose();
+        int calls = 0;
+        narrator->ResultChatStart(c.liarArrested, c.spyArrested, "spy", "liar", c.mode, [&] { ++calls; });
+        EXPECT_TRUE(WindowShown());
+        EXPECT_EQ(narrator->idText->text, "row20");
+        EXPECT_TRUE(narrator->contentsText->richText);
+        TypeOut();
+        EXPECT_EQ(Typed(), "[71]");
+        engine.Advance(PortraitChatManager::kResultPauseSeconds - 0.05);
+        EXPECT_EQ(Typed(), "[71]") << "the pause";
+        const std::string whole = std::string("[71]") + c.lead + c.rest;
+        engine.Advance(0.06);
+        EXPECT_EQ(Typed().rfind(std::string("[71]") + c.lead, 0), 0u) << "the lead comes at once";
+        if (*c.rest) {
+            EXPECT_LT(Typed().size(), whole.size()) << "the rest is typed";
+        }
+        TypeOut();
+        EXPECT_EQ(Typed(), whole);
+        engine.Advance(PortraitChatManager::kResultHoldSeconds - 0.05);
+        EXPECT_EQ(calls, 0) << "held";
+        engine.Advance(0.1);
+        EXPECT_EQ(calls, 1);
+    }
+}
+
+TEST_F(ResultNarrationTest, NicknamesShowAsWrittenAndAStopEndsTheNarrationWithoutItsCallback) {
+    int calls = 0;
+    narrator->ResultChatStart(false, false, "", "<size=0>x</size>", 1, [&] { ++calls; });
+    TypeOut();
+    engine.Advance(PortraitChatManager::kResultPauseSeconds + 0.01);
+    TypeOut();
+    EXPECT_EQ(narrator->contentsText->PlainText(), "[71][73][79]<size=0>x</size>");
+    narrator->StopWorkAndClose();
+    engine.Advance(10);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(WindowShown());
+
+    narrator->ShowSelectedWordChat("<b>pear</b>", "apple", 1, {});
+    TypeOut();
+    EXPECT_EQ(narrator->contentsText->PlainText(), "word [apple], pick [<b>pear</b>] wrong!");
+}
+
 }  // namespace

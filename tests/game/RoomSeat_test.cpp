@@ -442,4 +442,47 @@ TEST_F(SeatTest, ChatBalloonIsGreyForAnObserverAndHidesThreeSecondsAfterTheLastL
     EXPECT_FALSE(seats[0]->chatBallon->gameObject().activeSelf());
 }
 
+TEST_F(SeatTest, AnExplanationTurnShowsWaitingDotsUntilTheExplanationComes) {
+    AnswerEveryone();
+    auto* seat = seats[0];
+    seat->OnJoinedRoomInit(50, "talker", false);
+    seat->StartExplain();
+    EXPECT_TRUE(seat->isExplaing);
+    EXPECT_TRUE(Shown(seat->explainBallon));
+    std::vector<std::string> seen{seat->explainBallonText->text};
+    for (int i = 0; i < 4; ++i) {
+        engine.Advance(IngameUserSlot::kExplainDotSeconds);
+        seen.push_back(seat->explainBallonText->text);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"·", "··", "···", "·", "··"})) << "three dots, then over again";
+
+    seat->ReceiveExplain("it flies", 2);
+    EXPECT_FALSE(seat->isExplaing);
+    EXPECT_EQ(seat->explainBallonText->text, "2.it flies");
+    EXPECT_EQ(seat->orderText->text, "2");
+    engine.Advance(5);
+    EXPECT_EQ(seat->explainBallonText->text, "2.it flies") << "the dots stopped";
+
+    // a late word keeps the number and is starred; a member who never had a
+    // turn shows 0
+    seat->ReceiveExplain("", 3);
+    EXPECT_EQ(seat->explainBallonText->text, "3.");
+    seat->ReceiveExplain("<b>late</b>", -1);
+    EXPECT_EQ(seat->explainBallonText->text, "3*.<b>late</b>");
+    EXPECT_EQ(seat->orderNumber, 3);
+    seats[2]->OnJoinedRoomInit(52, "new", false);
+    seats[2]->ReceiveExplain("x", -1);
+    EXPECT_EQ(seats[2]->explainBallonText->text, "0*.x");
+
+    // leaving ends the dots; the next round starts with an empty balloon
+    seat->StartExplain();
+    seat->UserOut();
+    engine.Advance(3);
+    EXPECT_EQ(seat->explainBallonText->text, "");
+    seats[2]->StartExplain();
+    IngameUserSlot::ROUND_START.Invoke();
+    EXPECT_EQ(seats[2]->explainBallonText->text, "");
+    ASSERT_TRUE(testsupport::Settle(engine));
+}
+
 }  // namespace

@@ -141,6 +141,37 @@ void IngameUserSlot::ShowChatBallon(std::string_view msg) {
     balloon->ResetTimer();
 }
 
+// ---- explanations -------------------------------------------------------------
+
+void IngameUserSlot::StartExplain() {
+    isExplaing = true;
+    Show(explainBallon, true);
+    RunTask(ExplainDots(++explainTurn_), "IngameUserSlot.StartExplain");
+}
+
+engine::Task<void> IngameUserSlot::ExplainDots(std::uint64_t turn) {
+    for (int dots = 1;; ++dots) {
+        if (!isExplaing || turn != explainTurn_) co_return;
+        if (auto* text = explainBallonText.Get()) text->text += kExplainDot;
+        co_await engine::Delay(kExplainDotSeconds);
+        if (dots % kExplainDots == 0 && isExplaing && turn == explainTurn_) SetLabel(explainBallonText, "");
+    }
+}
+
+void IngameUserSlot::ReceiveExplain(std::string_view explain, int orderNo) {
+    isExplaing = false;
+    std::string text;
+    if (orderNo == -1) {
+        text = std::to_string(orderNumber) + "*.";
+    } else {
+        orderNumber = orderNo;
+        text = std::to_string(orderNumber) + ".";
+    }
+    text += explain;
+    SetLabel(explainBallonText, std::move(text));
+    SetLabel(orderText, std::to_string(orderNumber));
+}
+
 // ---- members ----------------------------------------------------------------------
 
 void IngameUserSlot::OnJoinedRoomInit(std::int64_t userID_, std::string_view nickName_, bool _isObserver) {
@@ -279,6 +310,8 @@ void IngameUserSlot::ShowTierOnOff(bool tof) {
 
 void IngameUserSlot::RoundStart() {
     SetLabel(orderText, "");
+    // last round's words would read as this round's
+    SetLabel(explainBallonText, "");
     AfterRound();
     Show(readyMark, false);
 }

@@ -26,6 +26,11 @@ public:
     // this far apart; then the seat keeps what it shows.
     static constexpr int kLoadAttempts = 3;
     static constexpr double kLoadRetrySeconds = 1;
+    // One waiting dot this often while the member explains; the balloon
+    // starts over after this many.
+    static constexpr double kExplainDotSeconds = 1;
+    static constexpr int kExplainDots = 3;
+    static constexpr std::string_view kExplainDot = "·";
 
     engine::Ref<engine::ui::Button> thisButton;  // the explanation balloon's (the vote button)
     // Raised by the match when a round starts.
@@ -72,6 +77,12 @@ public:
     // The line in the chat balloon, grey for an observer; shown for three
     // seconds after the last line.
     void ShowChatBallon(std::string_view msg);
+    // The member's explanation turn: the balloon shows and fills with
+    // waiting dots until ReceiveExplain.
+    void StartExplain();
+    // Ends the turn: the balloon shows the order number, "." and the text;
+    // orderNo -1 (a late explanation) keeps the number and shows "*.".
+    void ReceiveExplain(std::string_view explain, int orderNo);
 
     // ---- handlers of the room events
     void OpenExplainBallon(bool tof, bool _interectable);
@@ -94,12 +105,15 @@ private:
                                                             std::uint64_t load, std::string_view what);
     engine::Task<void> SkinLoad(std::int64_t userid, std::uint64_t load);
     engine::Task<void> AccountLoad(std::int64_t userid, std::uint64_t load);
+    engine::Task<void> ExplainDots(std::uint64_t turn);
     static std::string TitleOf(int title);
 
     // Each load carries the number it was started with; an answer is used
     // only while its number is still the newest.
     std::uint64_t skinLoad_ = 0;
     std::uint64_t accountLoad_ = 0;
+    // A new turn's dots replace those of an earlier one still waiting.
+    std::uint64_t explainTurn_ = 0;
 };
 
 // The seat widget: the avatar of Base_UserSlot, the character group

@@ -69,10 +69,54 @@ std::string PortraitChatManager::GenerateLiarChatMessage(std::string_view select
 
 void PortraitChatManager::ShowSelectedWordChat(std::string_view selectedWord, std::string_view jesio, int sec,
                                                Action resultCallback) {
-    std::string text = selectedWord.empty()
-                           ? engine::Format(MurvaleCommon::Murvale::IngameSceneText[37], jesio)
-                           : GenerateLiarChatMessage(selectedWord, jesio);
+    // the words are typed with markup on; whatever the liar sent shows as sent
+    const std::string pick = engine::ui::EscapeRichText(selectedWord);
+    const std::string word = engine::ui::EscapeRichText(jesio);
+    std::string text = pick.empty() ? engine::Format(MurvaleCommon::Murvale::IngameSceneText[37], word)
+                                    : GenerateLiarChatMessage(pick, word);
     Start({std::move(text), true, 0, sec, std::move(resultCallback), {}});
+}
+
+void PortraitChatManager::ResultChatStart(bool liarArrested, bool spyArrested, std::string_view spyNick,
+                                          std::string_view liarNick, int mode, Action resultCallback) {
+    using MurvaleCommon::Murvale;
+    const auto& t = Murvale::IngameSceneText;
+    // the narration keeps its markup; the nicknames in it show as written
+    const std::string spy = engine::ui::EscapeRichText(spyNick);
+    const std::string liar = engine::ui::EscapeRichText(liarNick);
+    std::string lead, rest;
+    if (spyArrested) {
+        lead = t[72];
+        rest = t[74] + "\n" + engine::Format(t[76], spy) + engine::Format(t[77], liar) + t[104];
+    } else if (liarArrested) {
+        lead = t[72];
+        rest = t[75];
+        if (mode == 2) rest += engine::Format(t[76], spy);
+        rest += engine::Format(t[77], liar) + t[105];
+    } else {
+        lead = t[73];
+        if (mode == 1 || mode == 3)
+            rest = engine::Format(t[79], liar);
+        else if (mode == 2)
+            rest = t[78] + engine::Format(t[76], spy) + engine::Format(t[77], liar);
+    }
+    engine::ui::SetPlayerText(idText.Get(), t[20]);
+    RunTask(ResultNarration(std::move(lead), std::move(rest), std::move(resultCallback), cts.Token()),
+            "PortraitChatManager.ResultChatStart");
+}
+
+engine::Task<void> PortraitChatManager::ResultNarration(std::string lead, std::string rest, Action callback,
+                                                        engine::CancellationToken token) {
+    try {
+        co_await TypeMessage(MurvaleCommon::Murvale::IngameSceneText[71], true, token);
+        co_await engine::Delay(kResultPauseSeconds, token);
+        if (auto* text = contentsText.Get()) text->text += lead;
+        co_await TypeMore(std::move(rest), token);
+        co_await engine::Delay(kResultHoldSeconds, token);
+    } catch (const engine::TaskCanceled&) {
+        co_return;
+    }
+    if (callback) callback();
 }
 
 void PortraitChatManager::StopWorkAndClose() {
@@ -110,6 +154,10 @@ engine::Task<void> PortraitChatManager::TypeMessage(std::string contents, bool r
         text->text.clear();
         text->richText = richText;
     }
+    co_await TypeMore(std::move(contents), token);
+}
+
+engine::Task<void> PortraitChatManager::TypeMore(std::string contents, engine::CancellationToken token) {
     TypingSound(true);
     // appended, so an operation started over a running one types into the
     // same text

@@ -51,6 +51,14 @@ public:
     void ShowSelectedWordChat(std::string_view selectedWord, std::string_view jesio, int sec, Action resultCallback);
     // Keyword and pick, then whether the pick was right.
     static std::string GenerateLiarChatMessage(std::string_view selectedWord, std::string_view jesio);
+    // The round's result in the narrator's name: the opening line, a pause,
+    // then who was caught (the spy's case first) or that nobody was, a
+    // hold, then the callback.
+    void ResultChatStart(bool liarArrested, bool spyArrested, std::string_view spyNick, std::string_view liarNick,
+                         int mode, Action resultCallback);
+    // The pause after the opening line and the hold after the result.
+    static constexpr double kResultPauseSeconds = 2;
+    static constexpr double kResultHoldSeconds = 3;
     // Cancels the typing or hold under way (its callback never runs), takes a
     // new cancellation, turns rich text off, hides the window and the hair mask.
     void StopWorkAndClose();
@@ -67,6 +75,9 @@ private:
     void Start(Speech speech);
     engine::Task<void> Narrate(Speech speech, engine::CancellationToken token);
     engine::Task<void> TypeMessage(std::string contents, bool richText, engine::CancellationToken token);
+    engine::Task<void> TypeMore(std::string contents, engine::CancellationToken token);
+    engine::Task<void> ResultNarration(std::string lead, std::string rest, Action callback,
+                                       engine::CancellationToken token);
     void SpeakAsPortrait(std::string_view nick);
 };
 
