@@ -133,7 +133,8 @@ protected:
         return s ? s->received : std::vector<std::string>{};
     }
 
-    void PumpAnswers(double seconds = 0.25) { engine.RunUntil([] { return false; }, seconds); }
+    // Lets answers already on their way arrive (virtual time stays).
+    void PumpAnswers() { EXPECT_TRUE(SettleAnswers(engine)) << "answers still under way"; }
     bool Pump(const std::function<bool()>& done, double seconds = 5) { return engine.RunUntil(done, seconds); }
 
     void StartLobby() {
@@ -155,7 +156,7 @@ protected:
     void Send(const std::string& text) {
         lobby->IF_channelChat->SetText(text);
         lobby->SendChannelChat();
-        PumpAnswers(0.5);
+        PumpAnswers();
     }
 
     std::string PopupText() const { return popup->IsShown() ? popup->popupText->text : ""; }

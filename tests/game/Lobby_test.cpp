@@ -137,8 +137,8 @@ protected:
         return n;
     }
 
-    // Lets answers already on their way arrive (wall time; virtual time stays).
-    void PumpAnswers(double seconds = 0.25) { engine.RunUntil([] { return false; }, seconds); }
+    // Lets answers already on their way arrive (virtual time stays).
+    void PumpAnswers() { EXPECT_TRUE(SettleAnswers(engine)) << "answers still under way"; }
     bool Pump(const std::function<bool()>& done, double seconds = 5) { return engine.RunUntil(done, seconds); }
     // Both clocks on: the frame loop's and the date's.
     void Advance(double seconds) {
@@ -350,7 +350,7 @@ TEST_F(LobbyTest, EachSceneUnloadedOverTheLobbyReloadsWhatItMayHaveChanged) {
         if (std::string(row.scene) == scenes::Multi_Option) lobby->btn_Option->interactable = false;
         engine::SceneManager::UnloadSceneAsync(row.scene);
         engine.Tick(0);
-        PumpAnswers(0.4);
+        PumpAnswers();
         EXPECT_EQ(Gets(7004, "/user/" + kUser) - account, row.account);
         EXPECT_EQ(Gets(7006, "/user/skin/" + kUser) - skins, row.skins);
         EXPECT_EQ(Gets(7006, "/user/item/" + kUser) - items, row.items);
@@ -526,7 +526,7 @@ TEST_F(LobbyTest, AlarmMarksFromQuestsFriendsAndLetters) {
     Serve(7004, "/users/" + kUser + "/messages",
           R"({"messages":[{"Id":1,"IsRead":0,"DelDt":"2026-12-20T00:00:00+00:00"}],"serverTime":"2026-12-26T09:00:00+00:00"})");
     lobby->OnJoinedChannel();
-    PumpAnswers(0.5);
+    PumpAnswers();
     EXPECT_FALSE(lobby->questNewAlarm->activeSelf());
     EXPECT_FALSE(lobby->friendNewAlarm->activeSelf());
     EXPECT_FALSE(lobby->messageAlarm->activeSelf());

@@ -268,7 +268,7 @@ TEST_F(RoomEntryTest, JoinChecksRefuseBeforeAnySocketOpens) {
         } else {
             EXPECT_EQ(PopupText(), c.message) << c.name;
             EXPECT_FALSE(lobby->isJoinroom) << c.name;
-            PumpAnswers(0.1);
+            PumpAnswers();
             EXPECT_EQ(RoomUpgrades().size(), before) << c.name;
         }
         Clear();
@@ -291,7 +291,7 @@ TEST_F(RoomEntryTest, EachRefusalStatusHasItsMessageAndTheJoinCanBeRetried) {
         lobby->JoinRoom();
         EXPECT_FALSE(lobby->btn_joinRoom->interactable);
         ASSERT_TRUE(Pump([&] { return RoomUpgrades().size() > before && !lobby->isJoinroom; })) << c.status;
-        PumpAnswers(0.1);
+        PumpAnswers();
         EXPECT_EQ(PopupText(), c.message) << c.status;
         EXPECT_TRUE(PanelShown()) << c.status;
         Clear();

@@ -102,8 +102,8 @@ protected:
         return out;
     }
 
-    // Lets answers already on their way arrive (wall time; virtual time stays).
-    void PumpAnswers(double seconds = 0.25) { engine.RunUntil([] { return false; }, seconds); }
+    // Lets answers already on their way arrive (virtual time stays).
+    void PumpAnswers() { EXPECT_TRUE(SettleAnswers(engine)) << "answers still under way"; }
     bool Pump(const std::function<bool()>& done, double seconds = 5) { return engine.RunUntil(done, seconds); }
 
     std::string PopupText() const { return popup->IsShown() ? popup->popupText->text : ""; }

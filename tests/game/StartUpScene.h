@@ -12,6 +12,8 @@
 #include "0.Common/WebDispatcher.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
+#include "net/WebSocket.h"
+#include "support/Settle.h"
 
 struct StartUpScene {
     // Registers and loads the scene; the caller has cleared the scene list.
@@ -31,6 +33,18 @@ struct StartUpScene {
         popup = PopupManager::Instance();
         user = UserData::Instance();
         ASSERT_NE(user, nullptr);
+    }
+
+    // Frames run until every answer and socket event on its way has arrived;
+    // the lobby and room sockets kept open are not waited for.
+    bool SettleAnswers(engine::Engine& engine) const {
+        return testsupport::Settle(engine, [this] {
+            int open = 0;
+            if (web)
+                for (const auto* socket : {web->lobbyWebSocket.get(), web->ingameWebSocket.get()})
+                    if (socket && socket->IsOpen()) ++open;
+            return open;
+        });
     }
 
     WebDispatcher* web = nullptr;
