@@ -20,14 +20,28 @@ namespace app {
 
 namespace {
 
+// Stand-ins are drawn over the rooms (whose canvases sort at 5) and under
+// the message box.
+constexpr int kStandInSortingOrder = 50;
+
 // A scene that is not built yet shows its name, so a run can still be
-// driven through it and the console sees where it ended.
+// driven through it and the console sees where it ended. Loaded over
+// another scene, its close button unloads it again.
 engine::SceneManager::Builder StandIn(const char* name) {
     return [name](engine::SceneData& scene) {
-        auto* canvas = engine::ui::MakeCanvas(&scene, name);
-        auto* text = engine::ui::MakeText(&canvas->gameObject(), "txt_SceneName", name);
-        text->alignment = engine::ui::TextAnchor::MiddleCenter;
-        text->color = engine::ui::CurrentTheme().panel;
+        using namespace engine::ui;
+        const Theme& theme = CurrentTheme();
+        auto* canvas = MakeCanvas(&scene, name, {1080, 1920}, 0, kStandInSortingOrder);
+        auto* root = &canvas->gameObject();
+        MakeImage(root, "Background", nullptr, Place::Fill(), theme.background);
+        auto* text = MakeText(root, "txt_SceneName", name);
+        text->alignment = TextAnchor::MiddleCenter;
+        text->color = theme.panel;
+        auto* close = MakeButton(root, "btn_Close", "X", Place::At({1, 1}, {-30, -30}, {110, 110}, {1, 1}));
+        close->onClick.AddPersistentListener([name] {
+            // the only scene left stays: there would be nothing to go back to
+            if (engine::SceneManager::sceneCount() > 1) engine::SceneManager::UnloadSceneIfLoaded(name);
+        });
     };
 }
 

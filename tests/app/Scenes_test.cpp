@@ -8,6 +8,7 @@
 #include "app/Scenes.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
+#include "engine/ui/Selectable.h"
 
 namespace {
 
@@ -34,6 +35,35 @@ TEST(GameScenes, AStandInShowsTheNameOfTheSceneNotBuiltYet) {
     ASSERT_TRUE(engine::SceneManager::IsLoaded(scenes::Multi_ExplainQuiz));
     EXPECT_NE(engine::SceneManager::GetSceneByName(scenes::Multi_ExplainQuiz).Data()->Find("Multi_ExplainQuiz/txt_SceneName"),
               nullptr);
+    engine::SceneManager::Clear(true);
+}
+
+TEST(GameScenes, AStandInOverAnotherSceneClosesAndAloneStays) {
+    engine::Engine engine{{.virtualClock = true}};
+    engine::SceneManager::Clear(true);
+    app::RegisterGameScenes();
+    auto closeOf = [](const char* name) {
+        auto* button = engine::SceneManager::GetSceneByName(name).Data()->Find(std::string(name) + "/btn_Close");
+        return button ? button->GetComponent<engine::ui::Button>() : nullptr;
+    };
+
+    engine::SceneManager::LoadScene(scenes::Multi_Ranking);
+    engine.Tick(0);
+    ASSERT_NE(closeOf(scenes::Multi_Ranking), nullptr);
+    closeOf(scenes::Multi_Ranking)->Press();
+    engine.Tick(0);
+    EXPECT_TRUE(engine::SceneManager::IsLoaded(scenes::Multi_Ranking)) << "nothing to go back to";
+
+    for (const char* side : {scenes::Multi_UserInfo, scenes::Multi_Ingame_Report}) {
+        SCOPED_TRACE(side);
+        engine::SceneManager::LoadScene(side, engine::LoadSceneMode::Additive);
+        engine.Tick(0);
+        ASSERT_TRUE(engine::SceneManager::IsLoaded(side));
+        closeOf(side)->Press();
+        engine.Tick(0);
+        EXPECT_FALSE(engine::SceneManager::IsLoaded(side));
+        EXPECT_TRUE(engine::SceneManager::IsLoaded(scenes::Multi_Ranking));
+    }
     engine::SceneManager::Clear(true);
 }
 
