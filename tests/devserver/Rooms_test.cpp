@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -17,6 +19,7 @@
 
 #include "TestServer.h"
 #include "dev/GameServer.h"
+#include "dev/Rooms.h"
 #include "engine/DateTime.h"
 #include "engine/Engine.h"
 #include "engine/Task.h"
@@ -60,6 +63,50 @@ struct Member {
     }
 };
 
+// The round engine as the rooms see it: takes what they hand over and
+// answers through the room's channel. Called on the server thread.
+struct RoundStandIn : devserver::dev::RoundHook {
+    struct Said {
+        std::string room;
+        int64_t sender;
+        std::string code, payload;
+    };
+    explicit RoundStandIn(devserver::dev::RoomChannel& c) : channel(c) {}
+
+    bool Start(const RoomDataElement& room) override {
+        std::lock_guard lock(mutex);
+        starts.push_back(room);
+        if (!accept) return false;
+        channel.SendAll(room.id, R"({"code":"PHASE_START","payload":{},"senderId":0})");
+        return true;
+    }
+    void Message(const std::string& room, int64_t sender, const std::string& code, const std::string& payload) override {
+        std::lock_guard lock(mutex);
+        said.push_back({room, sender, code, payload});
+    }
+    std::optional<std::string> GameInfo(const std::string&, int64_t) override {
+        return R"({"gameMode":2,"gameSequence":1,"liarId":5,"spyId":6})";
+    }
+    void Left(const RoomDataElement& room, int64_t userId) override {
+        std::lock_guard lock(mutex);
+        left.emplace_back(userId, room.clients.size());
+    }
+    std::string Describe(const std::string&) override { return R"({"keyword":"apple"})"; }
+
+    template <class T>
+    T Copy(const T& field) {
+        std::lock_guard lock(mutex);
+        return field;
+    }
+
+    devserver::dev::RoomChannel& channel;
+    std::mutex mutex;
+    bool accept = true;
+    std::vector<RoomDataElement> starts;
+    std::vector<Said> said;
+    std::vector<std::pair<int64_t, std::size_t>> left;  // who, members left behind
+};
+
 class RoomsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -73,6 +120,7 @@ protected:
     }
 
     void TearDown() override {
+        sockets.clear();
         server.reset();
         game.reset();
         engine::Clock::UseSystem();
@@ -199,7 +247,55 @@ protected:
         return engine.RunUntil([&] { return m.received.size() >= count; }, 5);
     }
 
+    // A room made by the first of `count` players (made as needed) with all
+    // of them in it, each socket having heard every join; `changes` go into
+    // the creation.
+    std::string OpenRoom(std::size_t count, const std::string& changes = "") {
+        while (seated.size() < count) seated.push_back(NewPlayer("Player" + std::to_string(seated.size())));
+        RoomDataElement room = Create(seated.front(), changes);
+        EXPECT_FALSE(room.id.empty());
+        for (std::size_t i = 0; i < count; ++i) {
+            sockets.emplace_back();
+            EXPECT_TRUE(Enter(sockets.back(), seated[i], room.id)) << i;
+        }
+        for (std::size_t i = 0; i < count; ++i) EXPECT_TRUE(Receive(sockets[i], count - i));
+        return room.id;
+    }
+    // A room message as a client writes it, with a sender id that is not his.
+    static bool Say(Member& m, const std::string& code, const std::string& payload) {
+        return m.ws.Send(R"({"code":")" + code + R"(","payload":)" + payload + R"(,"senderId":1})");
+    }
+    static json::Value Message(const Member& m, std::size_t at) {
+        json::Value out;
+        EXPECT_LT(at, m.received.size());
+        if (at < m.received.size()) {
+            EXPECT_TRUE(json::Parse(m.received[at], out));
+        }
+        return out;
+    }
+    static json::Value Last(const Member& m) { return Message(m, m.received.size() - 1); }
+    // The flags of a relayed member list, by seat order of arrival.
+    static std::vector<MurvaleCommon::Client> Clients(const json::Value& payload) {
+        std::vector<MurvaleCommon::Client> clients;
+        EXPECT_TRUE(json::FromValue(json::Mode::Full, payload["clients"], clients).ok);
+        return clients;
+    }
+    // Every member has heard `count` texts since `before`; false when one has not.
+    bool AllReceive(const std::vector<std::size_t>& before, std::size_t count) {
+        bool all = true;
+        for (std::size_t i = 0; i < sockets.size(); ++i)
+            if (sockets[i].ws.IsOpen()) all = Receive(sockets[i], before[i] + count) && all;
+        return all;
+    }
+    std::vector<std::size_t> Counts() const {
+        std::vector<std::size_t> out;
+        for (const auto& m : sockets) out.push_back(m.received.size());
+        return out;
+    }
+
     engine::Engine engine{{.virtualClock = true}};
+    std::vector<Player> seated;  // OpenRoom's players, host first
+    std::deque<Member> sockets;  // their room sockets, in the same order
     fs::path dataDir;
     std::unique_ptr<devserver::dev::GameServer> game;
     std::unique_ptr<devserver::TestServer> server;
@@ -504,6 +600,385 @@ TEST_F(RoomsTest, AKnockNeedsTheFunctionReachesTheMembersWithTheAccountsNickname
     engine::Clock::Advance(0.1);
     EXPECT_EQ(Get(kHub, knock, bob.Bearer()).status, 200);
     EXPECT_TRUE(Receive(a, 3));
+}
+
+// ---- the waiting room: seats, ready, the start, chat ----------------------------------------------
+
+TEST_F(RoomsTest, SeatsAreTheLowestFreeNumbersAndARoomNeverHoldsMoreThanItsLimit) {
+    std::string id = OpenRoom(4, R"("limit":4)");
+    auto joined = Clients(Last(sockets[0])["payload"]);
+    ASSERT_EQ(joined.size(), 4u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(joined[i].index, i);
+    Player late = NewPlayer("Late");
+    EXPECT_EQ(EnterStatus(late, id), 406);  // full
+
+    // the second seat is the one a newcomer gets; the others keep theirs
+    sockets[1].ws.Close();
+    WaitGone(seated[1], id);
+    Member m;
+    ASSERT_TRUE(Enter(m, late, id));
+    auto after = Clients(Last(m)["payload"]);
+    ASSERT_EQ(after.size(), 4u);
+    std::map<int64_t, int32_t> seatOf;
+    for (const auto& c : after) seatOf[c.userId] = c.index;
+    EXPECT_EQ(seatOf[late.id], 1);
+    EXPECT_EQ(seatOf[seated[2].id], 2);
+    EXPECT_EQ(seatOf[seated[3].id], 3);
+    EXPECT_EQ(EnterStatus(seated[1], id), 406);
+}
+
+TEST_F(RoomsTest, ReadyFlagsGoToEveryMemberWithTheSenderTheServerKnows) {
+    std::string id = OpenRoom(3);
+    auto before = Counts();
+    ASSERT_TRUE(Say(sockets[1], "READY", R"({"user_id":1,"clients":null})"));
+    ASSERT_TRUE(AllReceive(before, 1));
+    json::Value ready = Last(sockets[2]);
+    EXPECT_EQ(ready["code"], "READY");
+    EXPECT_EQ(ready["senderId"], seated[1].id);
+    EXPECT_EQ(ready["payload"]["user_id"], seated[1].id);
+    EXPECT_EQ(Last(sockets[1]), ready);  // the sender hears it too
+    auto clients = Clients(ready["payload"]);
+    ASSERT_EQ(clients.size(), 3u);
+    EXPECT_FALSE(clients[0].isReady);
+    EXPECT_TRUE(clients[1].isReady);
+    EXPECT_FALSE(clients[2].isReady);
+    EXPECT_TRUE(Record(seated[0], id)->clients[1].isReady);
+
+    ASSERT_TRUE(Say(sockets[1], "UNREADY", R"({"user_id":1,"clients":null})"));
+    ASSERT_TRUE(AllReceive(before, 2));
+    EXPECT_EQ(Last(sockets[0])["code"], "UNREADY");
+    EXPECT_FALSE(Clients(Last(sockets[0])["payload"])[1].isReady);
+    EXPECT_FALSE(Record(seated[0], id)->clients[1].isReady);
+
+    // nobody readies while a kick vote runs: the host's refused start, sent
+    // next, is the next thing he hears, and it shows him still not ready
+    ASSERT_EQ(Post(kHub, "/dev/rooms/" + id, R"({"roomStatus":"KICKING"})").status, 200);
+    before = Counts();
+    ASSERT_TRUE(Say(sockets[0], "READY", "{}"));
+    ASSERT_TRUE(Say(sockets[0], "GAME_START", R"({"userId":1})"));
+    ASSERT_TRUE(Receive(sockets[0], before[0] + 1));
+    json::Value answer = Last(sockets[0]);
+    EXPECT_EQ(answer["code"], "READY");
+    EXPECT_EQ(answer["senderId"], 0);
+    EXPECT_FALSE(Clients(answer["payload"])[0].isReady);
+    ASSERT_EQ(Post(kHub, "/dev/rooms/" + id, R"({"roomStatus":""})").status, 200);
+    ASSERT_TRUE(Say(sockets[0], "CHAT", R"({"code2":"CHAT","msg":"mark"})"));
+    ASSERT_TRUE(AllReceive(before, 1));
+    EXPECT_EQ(Message(sockets[1], before[1])["code"], "CHAT");
+    EXPECT_EQ(Message(sockets[2], before[2])["code"], "CHAT");
+}
+
+TEST_F(RoomsTest, AStartIsCheckedAndARefusedOneShowsTheHostTheFlagsAgain) {
+    auto round = std::make_shared<RoundStandIn>(game->HubRooms().Channel());
+    game->HubRooms().SetRounds(round);
+    std::string id = OpenRoom(4);
+    auto say = [&](std::size_t who, const std::string& code, const std::string& payload = "{}") {
+        auto before = Counts();
+        ASSERT_TRUE(Say(sockets[who], code, payload));
+        ASSERT_TRUE(AllReceive(before, 1));
+    };
+    for (std::size_t i = 0; i < 4; ++i) say(i, "READY");
+
+    struct Refused {
+        const char* what;
+        std::size_t sender;
+        std::string change, undo;  // of the record, through the development control
+        std::size_t unready = 9;   // a member who takes his ready back first
+    };
+    const Refused refused[] = {
+        {"not the host", 1, "", ""},
+        {"one member not ready", 0, "", "", 3},
+        {"a kick vote runs", 0, R"({"roomStatus":"KICKING"})", R"({"roomStatus":""})"},
+        {"a round runs", 0, R"({"gameStatus":"GAME_TALK"})", R"({"gameStatus":"GAME_NONE"})"},
+        {"spy mode with four", 0, R"({"gameMode":2})", R"({"gameMode":1})"},
+        {"a talk-only room", 0, R"({"optionJustChat":true})", R"({"optionJustChat":false})"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        if (r.unready < 4) say(r.unready, "UNREADY");
+        if (!r.change.empty()) {
+            ASSERT_EQ(Post(kHub, "/dev/rooms/" + id, r.change).status, 200);
+        }
+        auto before = Counts();
+        ASSERT_TRUE(Say(sockets[r.sender], "GAME_START", R"({"userId":1})"));
+        if (r.sender == 0) {
+            // only the host hears of it: a ready list from nobody, everyone's flags as they are
+            ASSERT_TRUE(Receive(sockets[0], before[0] + 1));
+            json::Value answer = Last(sockets[0]);
+            EXPECT_EQ(answer["code"], "READY");
+            EXPECT_EQ(answer["senderId"], 0);
+            EXPECT_EQ(answer["payload"]["user_id"], 0);
+            auto clients = Clients(answer["payload"]);
+            ASSERT_EQ(clients.size(), 4u);
+            for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(clients[i].isReady, i != r.unready) << i;
+        }
+        if (!r.undo.empty()) {
+            ASSERT_EQ(Post(kHub, "/dev/rooms/" + id, r.undo).status, 200);
+        }
+        if (r.unready < 4) say(r.unready, "READY");
+        // the sender's next line is the next thing anyone else hears
+        ASSERT_TRUE(Say(sockets[r.sender], "CHAT", R"({"code2":"CHAT","msg":"mark"})"));
+        ASSERT_TRUE(AllReceive(before, r.unready < 4 ? 2 : 1));
+        for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(Last(sockets[i])["code"], "CHAT") << i;
+        EXPECT_TRUE(round->Copy(round->starts).empty());
+        EXPECT_EQ(Record(seated[0], id)->gameStatus, "GAME_NONE");
+    }
+
+    // two members, both ready, are too few
+    auto before = Counts();
+    for (std::size_t i : {3, 2}) sockets[i].ws.Close();
+    ASSERT_TRUE(Receive(sockets[0], before[0] + 2));  // both leaves heard
+    before = Counts();
+    ASSERT_TRUE(Say(sockets[0], "GAME_START", R"({"userId":1})"));
+    ASSERT_TRUE(Receive(sockets[0], before[0] + 1));
+    EXPECT_EQ(Last(sockets[0])["code"], "READY");
+    EXPECT_EQ(Clients(Last(sockets[0])["payload"]).size(), 2u);
+    EXPECT_TRUE(round->Copy(round->starts).empty());
+}
+
+TEST_F(RoomsTest, AnAcceptedStartGoesToTheRoundWhichThenHasTheRoomsRoundMessages) {
+    std::string id = OpenRoom(5, R"("gameMode":2)");
+    for (std::size_t i = 0; i < 5; ++i) {
+        auto before = Counts();
+        ASSERT_TRUE(Say(sockets[i], "READY", "{}"));
+        ASSERT_TRUE(AllReceive(before, 1));
+    }
+    auto start = [&] { return Say(sockets[0], "GAME_START", R"({"userId":1})"); };
+    auto mark = [&](std::size_t who) { return Say(sockets[who], "CHAT", R"({"code2":"CHAT","msg":"mark"})"); };
+
+    // without a round engine an accepted start changes nothing
+    auto before = Counts();
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(mark(0));
+    ASSERT_TRUE(AllReceive(before, 1));
+    for (const auto& m : sockets) EXPECT_EQ(Last(m)["code"], "CHAT");
+    EXPECT_EQ(Record(seated[0], id)->gameStatus, "GAME_NONE");
+
+    // an engine that cannot start: the room is as it was, the host told so
+    auto round = std::make_shared<RoundStandIn>(game->HubRooms().Channel());
+    round->accept = false;
+    game->HubRooms().SetRounds(round);
+    before = Counts();
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(Receive(sockets[0], before[0] + 1));
+    EXPECT_EQ(Last(sockets[0])["code"], "READY");
+    EXPECT_EQ(Last(sockets[0])["senderId"], 0);
+    ASSERT_EQ(round->Copy(round->starts).size(), 1u);
+    auto record = Record(seated[0], id);
+    EXPECT_EQ(record->gameStatus, "GAME_NONE");
+    EXPECT_EQ(record->gameSequence, 0);
+    EXPECT_TRUE(std::all_of(record->clients.begin(), record->clients.end(), [](const auto& c) { return c.isReady; }));
+
+    // accepted: five in spy mode; the round gets the room as started and speaks to it
+    {
+        std::lock_guard lock(round->mutex);
+        round->accept = true;
+    }
+    before = Counts();
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(AllReceive(before, 1));
+    for (const auto& m : sockets) EXPECT_EQ(Last(m)["code"], "PHASE_START");
+    auto starts = round->Copy(round->starts);
+    ASSERT_EQ(starts.size(), 2u);
+    const RoomDataElement& started = starts[1];
+    EXPECT_EQ(started.id, id);
+    EXPECT_EQ(started.gameStatus, "GAME_EXPLAIN");
+    EXPECT_EQ(started.gameSequence, 1);
+    ASSERT_EQ(started.clients.size(), 5u);
+    for (const auto& c : started.clients) {
+        EXPECT_TRUE(c.isPlayer);
+        EXPECT_FALSE(c.isReady);
+    }
+    EXPECT_EQ(Record(seated[1], id)->gameStatus, "GAME_EXPLAIN");
+
+    // round codes go to the round with the socket's sender and are not relayed;
+    // the room's own ready and start are over until the round ends
+    auto atStart = Counts();
+    ASSERT_TRUE(Say(sockets[2], "READY", "{}"));
+    ASSERT_TRUE(Say(sockets[2], "EXPLAIN", R"("a red fruit")"));
+    ASSERT_TRUE(engine.RunUntil([&] { return round->Copy(round->said).size() == 1; }, 5));
+    ASSERT_TRUE(Say(sockets[3], "VOTE", R"({"userId":1,"voteUserId":7})"));
+    ASSERT_TRUE(engine.RunUntil([&] { return round->Copy(round->said).size() == 2; }, 5));
+    auto said = round->Copy(round->said);
+    EXPECT_EQ(said[0].room, id);
+    EXPECT_EQ(said[0].sender, seated[2].id);
+    EXPECT_EQ(said[0].code, "EXPLAIN");
+    EXPECT_EQ(said[0].payload, R"("a red fruit")");
+    EXPECT_EQ(said[1].sender, seated[3].id);
+    EXPECT_EQ(said[1].payload, R"({"userId":1,"voteUserId":7})");
+
+    // the round's answer to one member goes to him alone
+    before = Counts();
+    ASSERT_TRUE(Say(sockets[4], "GET_GAME_INFO", R"("")"));
+    ASSERT_TRUE(Receive(sockets[4], before[4] + 1));
+    json::Value info = Last(sockets[4]);
+    EXPECT_EQ(info["code"], "GET_GAME_INFO");
+    EXPECT_EQ(info["senderId"], 0);
+    EXPECT_EQ(info["payload"]["spyId"], 6);
+    EXPECT_EQ(round->channel.SendAll(id, R"({"code":"TICK","payload":{},"senderId":0})"), 5);
+    ASSERT_TRUE(AllReceive(before, 1));
+    ASSERT_TRUE(Receive(sockets[4], before[4] + 2));
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(Last(sockets[i])["code"], "TICK") << i;
+        auto codes = sockets[i].Codes();
+        std::vector<std::string> since(codes.begin() + static_cast<std::ptrdiff_t>(atStart[i]), codes.end());
+        EXPECT_EQ(since, i == 4 ? (std::vector<std::string>{"GET_GAME_INFO", "TICK"}) : std::vector<std::string>{"TICK"});
+    }
+
+    // a member leaving is told to the round after the room's own messages
+    before = Counts();
+    sockets[0].ws.Close();
+    ASSERT_TRUE(engine.RunUntil([&] { return round->Copy(round->left).size() == 1; }, 5));
+    EXPECT_EQ(round->Copy(round->left)[0], (std::pair<int64_t, std::size_t>{seated[0].id, 4}));
+    ASSERT_TRUE(Receive(sockets[1], before[1] + 2));
+    EXPECT_EQ(Message(sockets[1], before[1])["code"], "DISCONNECT");
+    EXPECT_EQ(Message(sockets[1], before[1] + 1)["code"], "LEAVE_MASTER");
+
+    // the dev list shows what the round tells of itself; the round's end lets the room ready again
+    auto all = Get(kHub, "/dev/rooms");
+    json::Value view;
+    ASSERT_TRUE(json::Parse(all.body, view));
+    EXPECT_EQ(view["rooms"][0]["round"]["keyword"], "apple");
+    EXPECT_TRUE(round->channel.SetGameStatus(id, "GAME_NONE"));
+    EXPECT_FALSE(round->channel.SetGameStatus("nope", "GAME_NONE"));
+    before = Counts();
+    ASSERT_TRUE(Say(sockets[2], "READY", "{}"));
+    ASSERT_TRUE(AllReceive(before, 1));
+    EXPECT_EQ(Last(sockets[1])["code"], "READY");
+    EXPECT_EQ(Last(sockets[1])["senderId"], seated[2].id);
+}
+
+TEST_F(RoomsTest, ChatIsRelayedWithTheServersSenderAndObserversTalkAmongThemselves) {
+    auto round = std::make_shared<RoundStandIn>(game->HubRooms().Channel());
+    game->HubRooms().SetRounds(round);
+    std::string id = OpenRoom(3);
+    auto before = Counts();
+    ASSERT_TRUE(Say(sockets[1], "CHAT", R"({"code2":"CHAT","msg":"  )" + std::string(90, 'x') + R"( \n","extra":1})"));
+    ASSERT_TRUE(AllReceive(before, 1));
+    json::Value line = Last(sockets[0]);
+    EXPECT_EQ(line["code"], "CHAT");
+    EXPECT_EQ(line["senderId"], seated[1].id);
+    EXPECT_EQ(line["payload"], json::Value::parse(R"({"code2":"CHAT","msg":")" + std::string(80, 'x') + R"("})"));
+    EXPECT_EQ(Last(sockets[1]), line);
+
+    // lines that are no chat go nowhere: the sender's next line is the next one heard
+    for (const char* payload : {R"({"code2":"CHAT","msg":"   "})", R"({"code2":"CHAT"})", R"({"msg":"hi"})", R"("hi")",
+                                R"({"code2":"SUPER_KICK","msg":"1"})", R"({"code2":"WHISPER","msg":"hi"})"}) {
+        SCOPED_TRACE(payload);
+        before = Counts();
+        ASSERT_TRUE(Say(sockets[1], "CHAT", payload));
+        ASSERT_TRUE(Say(sockets[1], "CHAT", R"({"code2":"CHAT","msg":"mark"})"));
+        ASSERT_TRUE(AllReceive(before, 1));
+        for (const auto& m : sockets) EXPECT_EQ(Message(m, m.received.size() - 1)["payload"]["msg"], "mark");
+        EXPECT_EQ(sockets[0].received.size(), before[0] + 1);
+    }
+
+    // a round: no chat while explaining; in the talk an observer's line reaches observers only
+    for (std::size_t i = 0; i < 3; ++i) {
+        before = Counts();
+        ASSERT_TRUE(Say(sockets[i], "READY", "{}"));
+        ASSERT_TRUE(AllReceive(before, 1));
+    }
+    before = Counts();
+    ASSERT_TRUE(Say(sockets[0], "GAME_START", R"({"userId":1})"));
+    ASSERT_TRUE(AllReceive(before, 1));
+    ASSERT_EQ(Last(sockets[2])["code"], "PHASE_START");
+    Player watcher = NewPlayer("Watcher");
+    sockets.emplace_back();
+    ASSERT_TRUE(Enter(sockets[3], watcher, id));
+    auto joined = Clients(Last(sockets[3])["payload"]);
+    ASSERT_EQ(joined.size(), 4u);
+    EXPECT_FALSE(joined[3].isPlayer);
+    EXPECT_EQ(joined[3].index, 3);
+    for (std::size_t i = 0; i < 3; ++i) ASSERT_TRUE(Receive(sockets[i], before[i] + 2));
+
+    // each one's answered question shows his line before it was dealt with
+    before = Counts();
+    for (std::size_t i : {1, 3}) {
+        ASSERT_TRUE(Say(sockets[i], "CHAT", R"({"code2":"CHAT","msg":"while explaining"})"));
+        ASSERT_TRUE(Say(sockets[i], "GET_GAME_INFO", R"("")"));
+        ASSERT_TRUE(Receive(sockets[i], before[i] + 1));
+    }
+    ASSERT_TRUE(round->channel.SetGameStatus(id, "GAME_TALK"));
+    ASSERT_TRUE(Say(sockets[3], "CHAT", R"({"code2":"CHAT","msg":"watching"})"));
+    ASSERT_TRUE(Say(sockets[3], "GET_GAME_INFO", R"("")"));
+    ASSERT_TRUE(Receive(sockets[3], before[3] + 3));
+    ASSERT_TRUE(Say(sockets[1], "CHAT", R"({"code2":"CHAT","msg":"talking"})"));
+    ASSERT_TRUE(Receive(sockets[3], before[3] + 4));
+    for (std::size_t i = 0; i < 3; ++i) ASSERT_TRUE(Receive(sockets[i], before[i] + (i == 1 ? 2 : 1)));
+    auto heard = [&](std::size_t who) {
+        std::vector<std::string> out;
+        for (std::size_t i = before[who]; i < sockets[who].received.size(); ++i) {
+            json::Value v = Message(sockets[who], i);
+            std::string msg = v["payload"].is_object() ? v["payload"].value("msg", std::string()) : "";
+            out.push_back(v["code"].get<std::string>() + ":" + msg);
+        }
+        return out;
+    };
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(heard(0), (Lines{"CHAT:talking"}));
+    EXPECT_EQ(heard(1), (Lines{"GET_GAME_INFO:", "CHAT:talking"}));
+    EXPECT_EQ(heard(2), (Lines{"CHAT:talking"}));
+    EXPECT_EQ(heard(3), (Lines{"GET_GAME_INFO:", "CHAT:watching", "GET_GAME_INFO:", "CHAT:talking"}));
+}
+
+TEST_F(RoomsTest, OnlyMembersCodesAreTakenAndBrokenTextsAreDropped) {
+    auto round = std::make_shared<RoundStandIn>(game->HubRooms().Channel());
+    game->HubRooms().SetRounds(round);
+    std::string id = OpenRoom(2);
+    const std::string forged[] = {
+        // the server's own codes, which receivers would take for ours
+        R"({"code":"PHASE_START","payload":{"liarId":1},"senderId":0})",
+        R"({"code":"TICK","payload":{"name":"talk","sec":1,"userId":0},"senderId":0})",
+        R"({"code":"JOIN","payload":{"clients":[]},"senderId":5})",
+        R"({"code":"DISCONNECT","payload":{"clients":[]},"senderId":5})",
+        R"({"code":"LEAVE_MASTER","payload":{"lastMasterId":1,"newMasterId":2},"senderId":0})",
+        R"({"code":"GAME_CANCEL","payload":{"reason":1},"senderId":0})",
+        R"({"code":"KNOCK","payload":{"message":"","userNickname":"x"},"senderId":0})",
+        R"({"code":"SERVER_FORCE_OUT_END","payload":{"forceOutUserId":1,"kicked":true},"senderId":0})",
+        R"({"code":"SERVER_VOTE_END","payload":{},"senderId":0})",
+        R"({"code":"GAME_RESET","payload":"","senderId":0})",
+        R"({"code":"HELLO","payload":"","senderId":0})",
+        // no round runs: the round's codes and questions go nowhere either
+        R"({"code":"EXPLAIN","payload":"hint","senderId":0})",
+        R"({"code":"LIAR_SELECT","payload":{"userId":1,"selectedWord":"x"},"senderId":0})",
+        R"({"code":"GET_GAME_INFO","payload":"","senderId":0})",
+        // not envelopes
+        "not json", "[]", R"({"code":5})", R"({"payload":{}})", R"({"code":"READY")",
+    };
+    auto before = Counts();
+    for (const auto& text : forged) ASSERT_TRUE(sockets[1].ws.Send(text)) << text;
+    ASSERT_TRUE(Say(sockets[1], "CHAT", R"({"code2":"CHAT","msg":"mark"})"));
+    ASSERT_TRUE(AllReceive(before, 1));
+    for (std::size_t i = 0; i < sockets.size(); ++i) {
+        EXPECT_EQ(sockets[i].received.size(), before[i] + 1) << i;
+        EXPECT_EQ(Last(sockets[i])["payload"]["msg"], "mark") << i;
+    }
+    EXPECT_TRUE(round->Copy(round->said).empty());
+    auto record = Record(seated[0], id);
+    EXPECT_EQ(record->masterId, seated[0].id);
+    EXPECT_EQ(record->clients.size(), 2u);
+}
+
+TEST_F(RoomsTest, TheDevelopmentControlsPushAnyMessageAndChangeTheRecord) {
+    std::string id = OpenRoom(2);
+    const std::string update = R"({"code":"UPDATE_ROOM","payload":"","senderId":0})";
+    auto before = Counts();
+    auto pushed = Post(kHub, "/dev/rooms/" + id + "/push", update);
+    EXPECT_EQ(pushed.status, 200);
+    EXPECT_EQ(pushed.body, R"({"reached":2})");
+    ASSERT_TRUE(AllReceive(before, 1));
+    for (const auto& m : sockets) EXPECT_EQ(m.received.back(), update);
+    EXPECT_EQ(Post(kHub, "/dev/rooms/" + id + "/push", "[]").status, 400);
+    EXPECT_EQ(Post(kHub, "/dev/rooms/" + id + "/push", R"({"payload":""})").status, 400);
+    EXPECT_EQ(Post(kHub, "/dev/rooms/none/push", update).status, 404);
+
+    // a change keeps the members the sockets made
+    ASSERT_EQ(Post(kHub, "/dev/rooms/" + id, R"({"gameMode":3,"clients":[]})").status, 200);
+    auto record = Record(seated[0], id);
+    EXPECT_EQ(record->gameMode, 3);
+    EXPECT_EQ(record->clients.size(), 2u);
+    EXPECT_EQ(Post(kHub, "/dev/rooms/" + id, R"({"limit":1})").status, 400);
 }
 
 // ---- the lobby chat's charges and history ----------------------------------------------------

@@ -489,6 +489,8 @@ std::optional<MurvaleCommon::RoomDataElement> GameServer::RoomRecord(const std::
     return impl_->rooms.Room(id);
 }
 
+Rooms& GameServer::HubRooms() { return impl_->rooms; }
+
 void GameServer::Install(TestServer& server) {
     auto& impl = *impl_;
     // First, so every route added later wins over it.

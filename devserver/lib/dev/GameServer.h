@@ -18,6 +18,8 @@ class TestServer;
 
 namespace devserver::dev {
 
+class Rooms;
+
 struct GameOptions {
     std::string dataDir = "./devserver-data";  // the accounts file lives here
     std::string worldDir = "data/world";       // language.json, skins.json, items.json
@@ -51,6 +53,8 @@ public:
     void Install(TestServer& server);
     // A hub room as stored (its password unmasked); nullopt when there is none.
     std::optional<MurvaleCommon::RoomDataElement> RoomRecord(const std::string& id) const;
+    // The hub's rooms, where the round engine plugs in (Rooms::SetRounds).
+    Rooms& HubRooms();
 
     struct Impl;
 

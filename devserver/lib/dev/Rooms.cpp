@@ -30,7 +30,19 @@ constexpr std::string_view kRoomPrefix = "/hub/free/room/";
 constexpr std::string_view kDevRoomsPrefix = "/dev/rooms/";
 constexpr const char* kRoomSocketPattern = "/hub/free/room/*/ws";
 constexpr const char* kWaiting = "GAME_NONE";
+constexpr const char* kKicking = "KICKING";
 constexpr int64_t kKnockFunction = 19;
+
+// The codes a member may send. Everything else, the server's own codes in
+// particular, is dropped: receivers cannot tell a relayed text from ours.
+const std::set<std::string_view> kClientCodes = {
+    "READY",       "UNREADY", "GAME_START",  "GET_GAME_INFO", "EXPLAIN",   "LATE_EXPLAIN",   "TIME_EXTEND",
+    "TIME_REDUCE", "VOTE",    "LIAR_SELECT", "CHAT",          "FORCE_OUT", "VOTE_FORCE_OUT", "UPDATE_ROOM"};
+// The round's own codes: the round engine checks and relays them.
+const std::set<std::string_view> kRoundCodes = {"EXPLAIN",     "LATE_EXPLAIN", "TIME_EXTEND",
+                                                "TIME_REDUCE", "VOTE",         "LIAR_SELECT"};
+// Phases in which no client chats; a line then is not ours to pass on.
+const std::set<std::string_view> kNoChatPhases = {"GAME_EXPLAIN", "GAME_VOTE", "GAME_LIAR_SELECT", "GAME_RESULT"};
 
 // The room id of "/hub/free/room/<id>" + suffix; "" when the path has another shape.
 std::string RoomIdOf(std::string_view path, std::string_view prefix, std::string_view suffix) {
@@ -57,6 +69,20 @@ json::Value ClientsPayload(const std::vector<Client>& clients) {
     payload["clients"] = json::ToValue(json::Mode::Full, clients);
     return payload;
 }
+
+// "READY"/"UNREADY": who changed (0 for none) and every member's flag.
+json::Value ReadyPayload(int64_t userId, const std::vector<Client>& clients) {
+    json::Value payload = json::Value::object();
+    payload["user_id"] = userId;
+    payload["clients"] = json::ToValue(json::Mode::Full, clients);
+    return payload;
+}
+
+// A member who watches the running round without playing in it.
+bool Observing(const RoomDataElement& room, const Client& c) { return room.gameStatus != kWaiting && !c.isPlayer; }
+
+// A deferred call into the round engine, made once the rooms' lock is released.
+using Then = std::function<void()>;
 
 // Strict reading of a JSON object body: a present field of the wrong kind is
 // an error, never a silent default.
@@ -146,6 +172,41 @@ struct Rooms::Impl {
     std::map<int64_t, engine::DateTime> lastKnock;
     int64_t nextId = 1;
     int32_t nextIndex = 1;
+    std::shared_ptr<RoundHook> rounds;
+
+    // The round's way into its room: each call takes the rooms' lock.
+    struct Link final : RoomChannel {
+        Impl& impl;
+        explicit Link(Impl& i) : impl(i) {}
+        int SendAll(const std::string& roomId, const std::string& text) override {
+            std::lock_guard lock(impl.mutex);
+            auto it = impl.rooms.find(roomId);
+            return it == impl.rooms.end() ? 0 : impl.Broadcast(it->second, text);
+        }
+        bool SendTo(const std::string& roomId, int64_t userId, const std::string& text) override {
+            std::lock_guard lock(impl.mutex);
+            auto it = impl.rooms.find(roomId);
+            return it != impl.rooms.end() && impl.SendTo(it->second, userId, text);
+        }
+        std::optional<RoomDataElement> Record(const std::string& roomId) override {
+            std::lock_guard lock(impl.mutex);
+            auto it = impl.rooms.find(roomId);
+            if (it == impl.rooms.end()) return std::nullopt;
+            return it->second.record;
+        }
+        bool SetGameStatus(const std::string& roomId, const std::string& status) override {
+            std::lock_guard lock(impl.mutex);
+            auto it = impl.rooms.find(roomId);
+            if (it == impl.rooms.end()) return false;
+            RoomDataElement& r = it->second.record;
+            r.gameStatus = status;
+            // a new round starts from nobody ready
+            if (status == kWaiting)
+                for (auto& c : r.clients) c.isReady = false;
+            engine::Log::Info("devserver: room " + roomId + ": " + engine::Utf16Cut(status, 30));
+            return true;
+        }
+    } link{*this};
 
     Impl(Store& s, LobbyStore& l, const WorldFiles& w) : store(s), lobby(l), world(w) {}
 
@@ -216,6 +277,22 @@ struct Rooms::Impl {
         return reached;
     }
     static std::string To(int reached) { return " to " + std::to_string(reached) + " members"; }
+
+    bool SendTo(const RoomState& room, int64_t userId, const std::string& text) {
+        auto socket = room.sockets.find(userId);
+        return socket != room.sockets.end() && server->Push(socket->second, text);
+    }
+
+    static Client* MemberOf(RoomDataElement& r, int64_t userId) {
+        auto it = std::find_if(r.clients.begin(), r.clients.end(), [&](const Client& c) { return c.userId == userId; });
+        return it == r.clients.end() ? nullptr : &*it;
+    }
+
+    // One log line per room message: code, room, sender and what became of it.
+    static void Note(const std::string& roomId, std::string_view code, int64_t sender, const std::string& what) {
+        engine::Log::Info("devserver: room " + roomId + ": " + engine::Utf16Cut(code, 30) + " from " +
+                          std::to_string(sender) + " " + what);
+    }
 
     // The session's player (0 without a session); a wrong session is refused.
     std::optional<Response> Viewer(const Request& request, int64_t& viewer) {
@@ -388,6 +465,12 @@ struct Rooms::Impl {
         holds.erase(hold);
         RoomState& room = it->second;
         RoomDataElement& r = room.record;
+        // the seat held for him may be gone since (a lower limit): never more members than seats
+        if (r.clients.size() >= static_cast<std::size_t>(std::min(r.limit, kMaxMembers))) {
+            engine::Log::Info("devserver: room " + roomId + ": " + std::to_string(userId) + " not let in, no seat is free");
+            server->CloseSocket(socket.id, 1008, "no seat");
+            return;
+        }
         Client member;
         member.userId = userId;
         member.userNickname = account->NickName;
@@ -408,26 +491,46 @@ struct Rooms::Impl {
     }
 
     void Closed(const SocketInfo& socket) {
-        std::lock_guard lock(mutex);
-        auto member = socketMembers.find(socket.id);
-        if (member == socketMembers.end()) return;
+        Then then;
+        {
+            std::lock_guard lock(mutex);
+            then = Leave(socket.id);
+        }
+        if (then) then();
+    }
+
+    Then Leave(int socketId) {
+        auto member = socketMembers.find(socketId);
+        if (member == socketMembers.end()) return {};
         auto [roomId, userId] = member->second;
         socketMembers.erase(member);
         auto it = rooms.find(roomId);
-        if (it == rooms.end()) return;
+        if (it == rooms.end()) return {};
         RoomState& room = it->second;
         RoomDataElement& r = room.record;
         room.sockets.erase(userId);
         std::erase_if(r.clients, [&](const Client& c) { return c.userId == userId; });
+        bool roundRuns = rounds && r.gameStatus != kWaiting;
+        auto tellRound = [&]() -> Then {
+            if (!roundRuns) return {};
+            return [hook = rounds, left = r, userId] { hook->Left(left, userId); };
+        };
         if (r.clients.empty()) {
             engine::Log::Info("devserver: room " + roomId + " deleted, its last member left");
+            Then then = tellRound();
             rooms.erase(it);
-            return;
+            return then;
         }
         int reached = Broadcast(room, Envelope("DISCONNECT", ClientsPayload(r.clients), userId));
         engine::Log::Info("devserver: room " + roomId + ": DISCONNECT from " + std::to_string(userId) + To(reached));
-        if (r.masterId != userId) return;
-        // the next host: players before observers, then the lowest seat
+        if (r.masterId == userId) HandOver(room, userId);
+        return tellRound();
+    }
+
+    // The next host: players before observers, then the lowest seat.
+    void HandOver(RoomState& room, int64_t userId) {
+        RoomDataElement& r = room.record;
+        const std::string& roomId = r.id;
         auto next = std::min_element(r.clients.begin(), r.clients.end(), [](const Client& a, const Client& b) {
             if (a.isPlayer != b.isPlayer) return a.isPlayer;
             return a.index < b.index;
@@ -438,18 +541,197 @@ struct Rooms::Impl {
         json::Value change = json::Value::object();
         change["lastMasterId"] = userId;
         change["newMasterId"] = r.masterId;
-        reached = Broadcast(room, Envelope("LEAVE_MASTER", std::move(change), 0));
+        int reached = Broadcast(room, Envelope("LEAVE_MASTER", std::move(change), 0));
         engine::Log::Info("devserver: room " + roomId + ": LEAVE_MASTER, " + std::to_string(r.masterId) + " hosts" +
                           To(reached));
     }
 
+    // ---- what members send ----------------------------------------------------------
+
     void Message(int socketId, const std::string& text) {
-        std::lock_guard lock(mutex);
+        Then then;
+        {
+            std::lock_guard lock(mutex);
+            then = Handle(socketId, text);
+        }
+        if (then) then();
+    }
+
+    Then Handle(int socketId, const std::string& text) {
         auto member = socketMembers.find(socketId);
-        if (member == socketMembers.end()) return;
-        std::string code = json::PeekString(text, "code").value_or("?");
-        engine::Log::Info("devserver: room " + member->second.first + ": " + engine::Utf16Cut(code, 30) + " from " +
-                          std::to_string(member->second.second) + " dropped, not handled here");
+        if (member == socketMembers.end()) return {};
+        auto [roomId, sender] = member->second;
+        auto it = rooms.find(roomId);
+        if (it == rooms.end()) return {};
+        RoomState& room = it->second;
+        json::Value envelope;
+        if (!json::Parse(text, envelope) || !envelope.is_object() || !envelope.contains("code") ||
+            !envelope["code"].is_string()) {
+            Note(roomId, "?", sender, "dropped, not a room message");
+            return {};
+        }
+        const std::string code = envelope["code"].get<std::string>();
+        if (!kClientCodes.contains(code)) {
+            Note(roomId, code, sender, "dropped, not a member's code");
+            return {};
+        }
+        const json::Value payload = envelope.contains("payload") ? envelope["payload"] : json::Value();
+        if (code == "READY" || code == "UNREADY") {
+            Ready(room, sender, code, code == "READY");
+            return {};
+        }
+        if (code == "CHAT") {
+            Chat(room, sender, payload);
+            return {};
+        }
+        if (code == "GAME_START") return Start(room, sender);
+        if (code == "GET_GAME_INFO") return GameInfo(room, sender);
+        if (kRoundCodes.contains(code)) {
+            if (!rounds || room.record.gameStatus == kWaiting) {
+                Note(roomId, code, sender, "dropped, no round runs");
+                return {};
+            }
+            Note(roomId, code, sender, "to the round");
+            return [hook = rounds, roomId, sender, code, text = json::Dump(payload)] {
+                hook->Message(roomId, sender, code, text);
+            };
+        }
+        Note(roomId, code, sender, "dropped, not handled here");
+        return {};
+    }
+
+    // "READY"/"UNREADY": while waiting, the flag and every member's flags to all.
+    void Ready(RoomState& room, int64_t sender, const std::string& code, bool ready) {
+        RoomDataElement& r = room.record;
+        if (r.gameStatus != kWaiting || r.roomStatus == kKicking) {
+            Note(r.id, code, sender, "dropped, the room is not waiting");
+            return;
+        }
+        Client* c = MemberOf(r, sender);
+        if (!c) return;
+        c->isReady = ready;
+        int reached = Broadcast(room, Envelope(code.c_str(), ReadyPayload(sender, r.clients), sender));
+        Note(r.id, code, sender, To(reached).substr(1));
+    }
+
+    // A chat line: the sender is the socket's; an observer's line goes to observers only.
+    void Chat(RoomState& room, int64_t sender, const json::Value& payload) {
+        RoomDataElement& r = room.record;
+        if (!payload.is_object() || !payload.contains("code2") || !payload["code2"].is_string()) {
+            Note(r.id, "CHAT", sender, "dropped, no code2");
+            return;
+        }
+        const std::string code2 = payload["code2"].get<std::string>();
+        if (code2 != "CHAT") {
+            Note(r.id, "CHAT", sender, "(" + engine::Utf16Cut(code2, 30) + ") dropped, not handled here");
+            return;
+        }
+        if (!payload.contains("msg") || !payload["msg"].is_string()) {
+            Note(r.id, "CHAT", sender, "dropped, no msg");
+            return;
+        }
+        std::string line = engine::Utf16Cut(engine::Trim(payload["msg"].get<std::string>()), kChatLineLimit);
+        if (line.empty()) {
+            Note(r.id, "CHAT", sender, "dropped, an empty line");
+            return;
+        }
+        if (kNoChatPhases.contains(r.gameStatus) || r.roomStatus == kKicking) {
+            Note(r.id, "CHAT", sender, "dropped, no chat in " + engine::Utf16Cut(r.roomStatus == kKicking ? r.roomStatus : r.gameStatus, 30));
+            return;
+        }
+        Client* c = MemberOf(r, sender);
+        if (!c) return;
+        json::Value relayed = json::Value::object();
+        relayed["code2"] = "CHAT";
+        relayed["msg"] = std::move(line);
+        std::string text = Envelope("CHAT", std::move(relayed), sender);
+        int reached = 0;
+        if (Observing(r, *c)) {
+            for (const Client& other : r.clients)
+                if (Observing(r, other) && SendTo(room, other.userId, text)) ++reached;
+            Note(r.id, "CHAT", sender, "to " + std::to_string(reached) + " observers");
+        } else {
+            reached = Broadcast(room, text);
+            Note(r.id, "CHAT", sender, To(reached).substr(1));
+        }
+    }
+
+    // Why the room cannot start a round now; "" when it can.
+    static std::string StartRefusal(const RoomDataElement& r, int64_t sender) {
+        if (sender != r.masterId) return "not the host";
+        if (r.gameStatus != kWaiting) return "a round runs";
+        if (r.roomStatus == kKicking) return "a kick vote runs";
+        if (r.optionJustChat) return "a talk-only room";
+        std::size_t least = r.gameMode == 2 ? 5 : 3;
+        if (r.clients.size() < least) return "fewer than " + std::to_string(least) + " members";
+        if (!std::all_of(r.clients.begin(), r.clients.end(), [](const Client& c) { return c.isReady; }))
+            return "not everyone is ready";
+        return "";
+    }
+
+    // A refused start: the host hears everyone's flags again, from nobody,
+    // so his start button follows the room instead of staying off.
+    void AnswerRefusedStart(RoomState& room) {
+        const RoomDataElement& r = room.record;
+        SendTo(room, r.masterId, Envelope("READY", ReadyPayload(0, r.clients), 0));
+    }
+
+    Then Start(RoomState& room, int64_t sender) {
+        RoomDataElement& r = room.record;
+        std::string why = StartRefusal(r, sender);
+        if (!why.empty()) {
+            Note(r.id, "GAME_START", sender, "refused, " + why);
+            if (sender == r.masterId) AnswerRefusedStart(room);
+            return {};
+        }
+        if (!rounds) {
+            Note(r.id, "GAME_START", sender, "accepted; no round engine, nothing starts");
+            return {};
+        }
+        RoomDataElement before = r;
+        for (auto& c : r.clients) {
+            c.isPlayer = true;
+            c.isReady = false;
+        }
+        r.gameSequence += 1;
+        r.gameStatus = "GAME_EXPLAIN";
+        Note(r.id, "GAME_START", sender, "accepted, round " + std::to_string(r.gameSequence));
+        return [this, hook = rounds, started = r, before = std::move(before)] {
+            if (hook->Start(started)) return;
+            std::lock_guard lock(mutex);
+            auto it = rooms.find(started.id);
+            if (it == rooms.end() || it->second.record.gameSequence != started.gameSequence) return;
+            RoomDataElement& now = it->second.record;
+            now.gameStatus = before.gameStatus;
+            now.gameSequence = before.gameSequence;
+            for (auto& c : now.clients)
+                for (const auto& was : before.clients)
+                    if (was.userId == c.userId) {
+                        c.isPlayer = was.isPlayer;
+                        c.isReady = was.isReady;
+                    }
+            Note(now.id, "GAME_START", now.masterId, "undone, the round engine could not start");
+            AnswerRefusedStart(it->second);
+        };
+    }
+
+    // Answered to the asker alone, from the running round; nothing otherwise.
+    Then GameInfo(RoomState& room, int64_t sender) {
+        const RoomDataElement& r = room.record;
+        if (!rounds || r.gameStatus == kWaiting) {
+            Note(r.id, "GET_GAME_INFO", sender, "not answered, no round runs");
+            return {};
+        }
+        return [this, hook = rounds, roomId = r.id, sender] {
+            auto info = hook->GameInfo(roomId, sender);
+            json::Value payload;
+            if (!info || !json::Parse(*info, payload)) {
+                Note(roomId, "GET_GAME_INFO", sender, "not answered, the round has nothing to tell");
+                return;
+            }
+            bool sent = link.SendTo(roomId, sender, Envelope("GET_GAME_INFO", std::move(payload), 0));
+            Note(roomId, "GET_GAME_INFO", sender, sent ? "answered" : "not answered, he is gone");
+        };
     }
 
     // ---- the knock ------------------------------------------------------------------
@@ -525,12 +807,41 @@ struct Rooms::Impl {
     }
 
     Response DevList(const Request&) {
-        std::lock_guard lock(mutex);
-        Sweep();
         json::Value list = json::Value::array();
-        for (const auto& [id, room] : rooms) list.push_back(DevView(room));
+        std::shared_ptr<RoundHook> hook;
+        {
+            std::lock_guard lock(mutex);
+            Sweep();
+            for (const auto& [id, room] : rooms) list.push_back(DevView(room));
+            hook = rounds;
+        }
+        // the round's secrets, asked without the lock like every call into it
+        if (hook)
+            for (auto& view : list) {
+                std::string described = hook->Describe(view["id"].get<std::string>());
+                json::Value round;
+                if (!described.empty() && json::Parse(described, round)) view["round"] = std::move(round);
+            }
         json::Value answer = json::Value::object();
         answer["rooms"] = std::move(list);
+        return Json(json::Dump(answer));
+    }
+
+    // Any room message, the server's own codes included, to every member as it is.
+    Response DevPush(const Request& request) {
+        std::string roomId = RoomIdOf(request.path, kDevRoomsPrefix, "/push");
+        json::Value envelope;
+        if (!json::Parse(request.body, envelope) || !envelope.is_object() || !envelope.contains("code") ||
+            !envelope["code"].is_string())
+            return Text(400, "body is not a room message with a code");
+        std::lock_guard lock(mutex);
+        auto it = rooms.find(roomId);
+        if (it == rooms.end()) return Text(404, "no such room");
+        int reached = Broadcast(it->second, request.body);
+        engine::Log::Info("devserver: room " + roomId + ": " + engine::Utf16Cut(envelope["code"].get<std::string>(), 30) +
+                          " pushed" + To(reached));
+        json::Value answer = json::Value::object();
+        answer["reached"] = reached;
         return Json(json::Dump(answer));
     }
 
@@ -624,6 +935,13 @@ std::optional<MurvaleCommon::RoomDataElement> Rooms::Room(const std::string& id)
     return it->second.record;
 }
 
+void Rooms::SetRounds(std::shared_ptr<RoundHook> rounds) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->rounds = std::move(rounds);
+}
+
+RoomChannel& Rooms::Channel() { return impl_->link; }
+
 void Rooms::Install(TestServer& server, LobbyHooks hooks) {
     auto& impl = *impl_;
     impl.server = &server;
@@ -637,6 +955,7 @@ void Rooms::Install(TestServer& server, LobbyHooks hooks) {
     impl.Route("GET", "/dev/rooms", &I::DevList);
     impl.Route("POST", "/dev/rooms", &I::DevMake);
     impl.Route("POST", "/dev/rooms/*", &I::DevChange);
+    impl.Route("POST", "/dev/rooms/*/push", &I::DevPush);
 
     Impl* self = &impl;
     auto keep = impl.hooks.keepAlive;
