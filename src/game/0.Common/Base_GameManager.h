@@ -1,7 +1,10 @@
 #pragma once
 // What every multiplayer room's controller shares: the room record and the
-// host flag, the seats, and the queued display of lobby channel chat inside
-// the room (one line at a time, each for ten seconds).
+// host flag, the seats, the queued display of lobby channel chat inside the
+// room (one line at a time, each for ten seconds), and the room-socket
+// messages any room sends: kick start, kick vote, super kick and the super
+// host's notice.
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -25,6 +28,7 @@ public:
 
     // How long one channel chat line stays on the room's panel.
     static constexpr double kChannelChatSeconds = 10;
+    static constexpr int kSuperHostNoticeLength = 512;
 
     // The settings panel shows (true) or hides the tier badges of every seat.
     static inline engine::Event<bool> SLOT_TIER_ONOFF;
@@ -47,6 +51,28 @@ public:
     // Shows the line, then every line queued meanwhile, each for ten seconds;
     // hides the panel when the queue is empty.
     virtual engine::Task<void> ShowChannelChat(MurvaleCommon::IngameChannelChatMSG message);
+
+    // Loads the named scene over the room.
+    void LoadSceneBystring(const std::string& sceneName);
+    // The lobby opens its channel-chat send panel over the room.
+    void OpenChannelChatExtensionPanel();
+    // Host only: a kick vote against that member ("FORCE_OUT").
+    void StartUserKick(std::int64_t toBeKickedUser);
+    // Host only: the super host's kick ("CHAT" "SUPER_KICK").
+    void SendSuperKick(std::int64_t toBeKickedUser);
+    // The stored greeting, trimmed and cut to 512; nothing when empty.
+    void SendSuperHostNotice();
+    // Agree or deny in a kick vote ("VOTE_FORCE_OUT").
+    void SendOpinion(bool value);
+
+    // One message on the room socket from this player, written with its
+    // code's writer; false when the socket is not open.
+    template <class T>
+    bool SendToRoom(std::string code, T payload) {
+        return SendRoomText(MurvaleCommon::WriteRoomMessage(std::move(code), std::move(payload), OwnUserId()));
+    }
+    static bool SendRoomText(const std::string& text);
+    static std::int64_t OwnUserId();
 
     void OnDestroy() override;
 

@@ -1,0 +1,549 @@
+// The match controller's waiting room against the loopback server: the
+// message layer, seating, the host, ready and start, and the countdowns, on
+// the virtual clock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "0.Common/Murvale.h"
+#include "3.Multi/1Multi_Ingame/IngameUserSlot.h"
+#include "3.Multi/1Multi_Ingame/Multi_Ingame.h"
+#include "3.Multi/1Multi_Ingame/MultiChatManager.h"
+#include "RoomFixture.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Prefs.h"
+#include "net/WebSocket.h"
+
+namespace {
+
+using MurvaleCommon::Murvale;
+
+struct Member {
+    std::int64_t id;
+    std::string nick;
+    int index;
+    bool master = false;
+    bool ready = false;
+    bool player = true;
+};
+
+std::string ClientJson(const Member& m) {
+    return "{\"userId\":" + std::to_string(m.id) + ",\"userNickname\":\"" + m.nick + "\",\"lp\":50,\"index\":" +
+           std::to_string(m.index) + ",\"isConnected\":true,\"isPlayer\":" + (m.player ? "true" : "false") +
+           ",\"isReady\":" + (m.ready ? "true" : "false") + ",\"isMaster\":" + (m.master ? "true" : "false") + "}";
+}
+
+std::string ClientsJson(const std::vector<Member>& members) {
+    std::string s = "[";
+    for (const auto& m : members) s += (s.size() > 1 ? "," : "") + ClientJson(m);
+    return s + "]";
+}
+
+std::string Envelope(const std::string& code, const std::string& payload, std::int64_t sender) {
+    return "{\"code\":\"" + code + "\",\"payload\":" + payload + ",\"senderId\":" + std::to_string(sender) + "}";
+}
+
+class MatchTest : public RoomTest {
+protected:
+    static constexpr std::int64_t kBob = 2002, kCarol = 2003, kDave = 2004;
+    const Member me{kId, kNick, 0};
+
+    void SetUp() override {
+        RoomTest::SetUp();
+        // rows that show what they were formatted with
+        Murvale::IngameSceneText.Reset();
+        for (int i = 0; i < 120; ++i) Murvale::IngameSceneText.Add("IS" + std::to_string(i) + " {0}");
+        engine::SceneManager::Register(scenes::Multi_Ingame, Multi_Ingame::BuildScene);
+        user->roomID = "r-1";
+        hostSub_ = Multi_Ingame::BECOME_HOST.Subscribe([this](bool on) { becameHost.push_back(on); });
+    }
+    void TearDown() override {
+        Multi_Ingame::BECOME_HOST.Unsubscribe(hostSub_);
+        RoomTest::TearDown();
+    }
+
+    // The room record the hub answers; `extra` adds keys, each after a comma.
+    struct Record {
+        std::string status;
+        std::string password;
+        int gameMode;
+        std::string extra;
+    };
+    void Room(const std::vector<Member>& members, std::string status = "GAME_NONE", std::string password = "",
+              int gameMode = 1, std::string extra = "") {
+        Room(members, Record{std::move(status), std::move(password), gameMode, std::move(extra)});
+    }
+    void Room(const std::vector<Member>& members, const Record& r) {
+        server.Answer("GET", 8080, "/hub/free/room/r-1",
+                      devserver::Response{200, "{\"id\":\"r-1\",\"name\":\"<b>방\",\"gameSequence\":3,\"gameMode\":" +
+                                                   std::to_string(r.gameMode) + ",\"gameStatus\":\"" + r.status +
+                                                   "\",\"password\":\"" + r.password + "\"" + r.extra +
+                                                   ",\"clients\":" + ClientsJson(members) + "}"});
+    }
+    static bool Logged(const std::string& part) {
+        for (const auto& line : engine::Log::History())
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    // The room socket as the lobby leaves it, then the scene, set up.
+    Multi_Ingame* Enter(bool waitForSetUp = true) {
+        web->ingameWebSocket = std::make_shared<net::WebSocket>();
+        web->ConnectSocket(*web->ingameWebSocket, server.SocketBaseUrl() + ":8080/hub/free/room/r-1/ws?userId=1001");
+        EXPECT_TRUE(Pump([&] { return web->ingameWebSocket->IsOpen(); }));
+        const int previous = socketId;
+        const auto socket =
+            server.WaitForSocket([&](const devserver::SocketInfo& info) { return info.id > previous; }, 2);
+        socketId = socket ? socket->id : -1;
+        engine::SceneManager::LoadScene(scenes::Multi_Ingame, engine::LoadSceneMode::Additive);
+        engine.Tick(0);
+        engine.Tick(0);
+        match = engine::FindObjectOfType<Multi_Ingame>();
+        if (match && waitForSetUp) {
+            EXPECT_TRUE(Pump([&] { return match->initComplete; }));
+        }
+        return match;
+    }
+
+    // Sends the texts from the server; a knock after them shows they were all handled.
+    void Deliver(const std::vector<std::string>& texts) {
+        for (const auto& t : texts) server.Push(socketId, t);
+        const std::string sentinel = "knock" + std::to_string(++knocks_);
+        server.Push(socketId, Envelope("KNOCK", "{\"message\":\"\",\"userNickname\":\"" + sentinel + "\"}", 9));
+        ASSERT_TRUE(Pump([&] { return !Lines().empty() && Lines().back() == "IS51 " + sentinel; }));
+    }
+    void Deliver(const std::string& text) { Deliver(std::vector<std::string>{text}); }
+
+    // The chat log's texts, oldest first, without spacers and knock sentinels.
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> out;
+        auto* log = match->multiChatManager->chatParent.Get();
+        for (std::size_t i = 0; i < log->rowCount(); ++i) {
+            const auto* line = log->RowAt(i)->GetComponent<ChatPrefab>();
+            if (line->chatText->text != " ") out.push_back(line->chatText->text);
+        }
+        return out;
+    }
+    bool HasLine(const std::string& text) const {
+        for (const auto& l : Lines())
+            if (l == text) return true;
+        return false;
+    }
+
+    // Seats in order: the nickname, "-" for an empty one; "*" marks ready, "o" an observer.
+    std::string Seats() const {
+        std::string s;
+        for (const auto& ref : match->userSlots) {
+            const auto* seat = ref.Get();
+            if (!s.empty()) s += ",";
+            if (seat->IsEmpty()) {
+                s += "-";
+                continue;
+            }
+            s += seat->nickName;
+            if (seat->readyMark->activeSelf()) s += "*";
+            if (seat->isObserver) s += "o";
+        }
+        return s;
+    }
+    // The seat the host mark sits on, "" when hidden.
+    std::string HostSeat() const {
+        const auto* mark = match->hostMark.Get();
+        if (!mark->activeSelf()) return "";
+        for (const auto& ref : match->userSlots)
+            if (mark->parent() == &ref->gameObject()) return ref->nickName;
+        return "?";
+    }
+
+    // Long waits on the virtual clock in quarter-second frames (exact in binary).
+    void Idle(double seconds) {
+        for (double left = seconds; left > 0; left -= 0.25) engine.Tick(std::min(0.25, left));
+    }
+
+    std::vector<std::string> Sent() const { return server.Socket(socketId)->received; }
+    bool StartUsable() const { return match->btn_Start->interactable; }
+
+    std::string Join(const std::vector<Member>& members, std::int64_t joiner) {
+        return Envelope("JOIN", "{\"clients\":" + ClientsJson(members) + "}", joiner);
+    }
+    std::string ReadyEcho(const std::vector<Member>& members, std::int64_t sender, bool ready = true) {
+        return Envelope(ready ? "READY" : "UNREADY",
+                        "{\"user_id\":" + std::to_string(sender) + ",\"clients\":" + ClientsJson(members) + "}",
+                        sender);
+    }
+
+    Multi_Ingame* match = nullptr;
+    int socketId = -1;
+    std::vector<bool> becameHost;
+
+private:
+    engine::SubscriptionId hostSub_{};
+    int knocks_ = 0;
+};
+
+// ---- seating ----------------------------------------------------------------------------
+
+TEST_F(MatchTest, SeatsFollowTheIndexOrderPackedFromTheFirstSeatAndAJoinerTakesTheFirstEmptyOne) {
+    Room({{kCarol, "Carol", 5}, {kId, kNick, 0, true}, {kBob, "Bob", 3, false, true}});
+    ASSERT_TRUE(Enter());
+    EXPECT_EQ(Seats(), kNick + ",Bob*,Carol,-,-,-,-,-");
+    EXPECT_EQ(HostSeat(), kNick);
+
+    // Bob leaves, Dave joins into the gap he left
+    Deliver(Envelope("DISCONNECT", "{\"clients\":[]}", kBob));
+    EXPECT_EQ(Seats(), kNick + ",-,Carol,-,-,-,-,-");
+    EXPECT_TRUE(HasLine("Bob IS14 {0}"));
+    EXPECT_EQ(match->currentRoomData.clients.size(), 2u);
+    Deliver(Join({{kId, kNick, 0, true}, {kCarol, "Carol", 5}, {kDave, "Da<i>ve", 1}}, kDave));
+    EXPECT_EQ(Seats(), kNick + ",Da<i>ve,Carol,-,-,-,-,-");
+    EXPECT_TRUE(HasLine("IS44 Da<noparse><</noparse>i>ve")) << "the nickname shows as typed";
+    EXPECT_EQ(match->currentRoomData.clients.size(), 3u);
+
+    // a repeated join keeps the member's seat; a leave of nobody, or of id 0, changes nothing
+    Deliver({Join({{kId, kNick, 0, true}, {kCarol, "Carol", 5}, {kDave, "Da<i>ve", 1}}, kDave),
+             Envelope("DISCONNECT", "{}", 0), Envelope("DISCONNECT", "{}", 777)});
+    EXPECT_EQ(Seats(), kNick + ",Da<i>ve,Carol,-,-,-,-,-");
+}
+
+TEST_F(MatchTest, AJoinWithNoFreeSeatIsLoggedAndIgnored) {
+    std::vector<Member> eight{{kId, kNick, 0, true}};
+    for (int i = 1; i < 8; ++i) eight.push_back({3000 + i, "m" + std::to_string(i), i});
+    Room(eight);
+    ASSERT_TRUE(Enter());
+    auto nine = eight;
+    nine.push_back({3100, "ninth", 8});
+    Deliver(Join(nine, 3100));
+    EXPECT_EQ(Seats(), kNick + ",m1,m2,m3,m4,m5,m6,m7");
+    EXPECT_TRUE(Logged("no free seat"));
+}
+
+TEST_F(MatchTest, EnteringARunningRoomWatchesItAsksForTheRoundOnceAndSeatsJoinersAsObservers) {
+    Room({{kBob, "Bob", 0, true}, {kCarol, "Carol", 1}, {kId, kNick, 2, false, false, false}},
+         "GAME_EXPLAIN", "", 2, ",\"isOpenObservPresentation\":true");
+    ASSERT_TRUE(Enter());
+    EXPECT_TRUE(match->isObserving);
+    EXPECT_TRUE(match->isStart);
+    EXPECT_EQ(Seats(), "Bob,Carol," + kNick + "o,-,-,-,-,-");
+    ASSERT_TRUE(server.WaitForMessages(socketId, 1, 2));
+    EXPECT_EQ(Sent(), std::vector<std::string>{R"({"code":"GET_GAME_INFO","payload":"","senderId":1001})"});
+
+    const auto lines = Lines().size();
+    Deliver({Join({{kBob, "Bob", 0, true}, {kCarol, "Carol", 1}, {kId, kNick, 2}, {kDave, "Dave", 3}}, kDave),
+             Envelope("GET_GAME_INFO",
+                      R"({"gameMode":2,"gameSequence":4,"liarId":2002,"spyId":2003,)"
+                      R"("presentInfo":{"subjectNm":"과일","presentNm":"사과"},)"
+                      R"("baboPresentInfo":{"subjectNm":"과일","presentNm":"배"}})",
+                      0)});
+    EXPECT_EQ(Seats(), "Bob,Carol," + kNick + "o,Daveo,-,-,-,-");
+    EXPECT_EQ(Lines().size(), lines + 1) << "no join line during a round, only the sentinel";
+    EXPECT_EQ(match->liarNick, "Bob");
+    EXPECT_EQ(match->spyNick, "Carol");
+    EXPECT_EQ(match->baboWord, "배");
+    EXPECT_EQ(match->roundData.presentInfo.subjectNm, "과일");
+    EXPECT_EQ(match->GameInfoWordOrRole(), "사과") << "this room shows the keyword to observers";
+    match->currentRoomData.isOpenObservPresentation = false;
+    EXPECT_EQ(match->GameInfoWordOrRole(), "IS55 {0}");
+    EXPECT_EQ(Sent().size(), 1u);
+}
+
+TEST_F(MatchTest, ARoundsClientsReseatEveryoneAsPlayersWithoutReadyMarks) {
+    Room({{kId, kNick, 0, true, true}, {kBob, "Bob", 1, false, true}, {kCarol, "Carol", 2, false, true}});
+    ASSERT_TRUE(Enter());
+    EXPECT_EQ(Seats(), kNick + "*,Bob*,Carol*,-,-,-,-,-");
+    Deliver(Envelope("PHASE_START",
+                     R"({"liarId":2002,"presentInfo":{"subjectNm":"과일","presentNm":"사과"},"clients":)" +
+                         ClientsJson({{kCarol, "Carol", 0}, {kBob, "Bob", 2}, {kId, kNick, 1, true}}) + "}",
+                     0));
+    EXPECT_EQ(Seats(), "Carol," + kNick + ",Bob,-,-,-,-,-");
+    EXPECT_EQ(match->roundData.liarId, kBob);
+    EXPECT_EQ(match->currentRoomData.clients[0].userNickname, "Carol");
+    EXPECT_EQ(HostSeat(), kNick);
+}
+
+// ---- host -------------------------------------------------------------------------------
+
+TEST_F(MatchTest, TheRecordsMasterHostsAndALeaveMasterNamingThisPlayerMakesItHost) {
+    Room({{kBob, "Bob", 0, true}, {kId, kNick, 1}, {kCarol, "Carol", 2}});
+    ASSERT_TRUE(Enter());
+    EXPECT_FALSE(match->isHost);
+    EXPECT_EQ(becameHost, std::vector<bool>{false});
+    EXPECT_EQ(HostSeat(), "Bob");
+    EXPECT_TRUE(HasLine("IS12 <noparse><</noparse>b>방"));
+
+    Deliver({Envelope("DISCONNECT", "{}", kBob),
+             Envelope("LEAVE_MASTER", R"({"lastMasterId":2002,"newMasterId":1001})", 0)});
+    EXPECT_TRUE(match->isHost);
+    EXPECT_EQ(becameHost, (std::vector<bool>{false, true}));
+    EXPECT_EQ(HostSeat(), kNick);
+    EXPECT_TRUE(match->currentRoomData.clients[0].isMaster);
+    // the public room's idle countdown runs for the new host
+    Idle(200);
+    EXPECT_TRUE(HasLine("IS43 100"));
+
+    // naming another member moves only the mark
+    Deliver(Envelope("LEAVE_MASTER", R"({"lastMasterId":1001,"newMasterId":2003})", 0));
+    EXPECT_EQ(HostSeat(), "Carol");
+    EXPECT_EQ(becameHost.size(), 2u);
+}
+
+// ---- ready and start ----------------------------------------------------------------------
+
+TEST_F(MatchTest, TheStartNeedsEveryoneReadyAndAtLeastThreeMembers) {
+    struct Case {
+        const char* what;
+        std::vector<Member> members;
+        bool usable;
+    };
+    const std::vector<Case> cases{
+        {"two, both ready", {{kId, kNick, 0, true, true}, {kBob, "Bob", 1, false, true}}, false},
+        {"three, one not ready",
+         {{kId, kNick, 0, true, true}, {kBob, "Bob", 1, false, true}, {kCarol, "Carol", 2}},
+         false},
+        {"three, all ready",
+         {{kId, kNick, 0, true, true}, {kBob, "Bob", 1, false, true}, {kCarol, "Carol", 2, false, true}},
+         true},
+    };
+    Room({{kId, kNick, 0, true}});
+    ASSERT_TRUE(Enter());
+    EXPECT_TRUE(match->isHost);
+    EXPECT_FALSE(StartUsable());
+    for (const auto& c : cases) {
+        Deliver(Join(c.members, c.members.back().id));
+        Deliver(ReadyEcho(c.members, kBob));
+        EXPECT_EQ(StartUsable(), c.usable) << c.what;
+    }
+}
+
+TEST_F(MatchTest, ReadySendsFromTheFlagAndTheEchoSetsMarksAndLabel) {
+    Room({{kBob, "Bob", 0, true}, {kId, kNick, 1}, {kCarol, "Carol", 2}});
+    ASSERT_TRUE(Enter());
+    match->Ready();
+    ASSERT_TRUE(server.WaitForMessages(socketId, 1, 2));
+    EXPECT_EQ(Sent().back(), R"({"code":"READY","payload":{"user_id":1001,"clients":null},"senderId":1001})");
+    EXPECT_EQ(Seats(), "Bob," + kNick + ",Carol,-,-,-,-,-") << "marks follow the echo";
+    Deliver(ReadyEcho({{kBob, "Bob", 0, true}, {kId, kNick, 1, false, true}, {kCarol, "Carol", 2}}, kId));
+    EXPECT_EQ(Seats(), "Bob," + kNick + "*,Carol,-,-,-,-,-");
+    EXPECT_EQ(match->readyBtnText->text, "IS3 {0}");
+    EXPECT_FALSE(StartUsable()) << "not the host";
+
+    match->Ready();
+    ASSERT_TRUE(server.WaitForMessages(socketId, 2, 2));
+    EXPECT_EQ(Sent().back(), R"({"code":"UNREADY","payload":{"user_id":1001,"clients":null},"senderId":1001})");
+    Deliver(ReadyEcho({{kBob, "Bob", 0, true}, {kId, kNick, 1}, {kCarol, "Carol", 2}}, kId, false));
+    EXPECT_EQ(match->readyBtnText->text, "IS2 {0}");
+
+    // a relay without its list changes no mark; another member's echo leaves the label
+    Deliver({Envelope("READY", R"({"user_id":2002})", kBob), ReadyEcho({{kBob, "Bob", 0, true, true}}, kBob)});
+    EXPECT_EQ(Seats(), "Bob*," + kNick + ",Carol,-,-,-,-,-");
+    EXPECT_EQ(match->readyBtnText->text, "IS2 {0}");
+
+    // once all three are ready, ready again only says so
+    Deliver(ReadyEcho({{kBob, "Bob", 0, true, true}, {kId, kNick, 1, false, true}, {kCarol, "Carol", 2, false, true}},
+                      kCarol));
+    const auto sent = Sent().size();
+    match->Ready();
+    EXPECT_EQ(PopupText(), "IS83 {0}");
+    PumpAnswers();
+    EXPECT_EQ(Sent().size(), sent);
+}
+
+TEST_F(MatchTest, AReadyForAMemberWithoutASeatReloadsTheRecord) {
+    Room({{kId, kNick, 0, true}});
+    ASSERT_TRUE(Enter());
+    Room({{kId, kNick, 0, true}, {kBob, "Bob", 1, false, true}});
+    Deliver(ReadyEcho({{kBob, "Bob", 1, false, true}}, kBob));
+    ASSERT_TRUE(Pump([&] { return Seats() == kNick + ",Bob*,-,-,-,-,-,-"; }));
+    EXPECT_EQ(Gets("/hub/free/room/r-1"), 2);
+}
+
+TEST_F(MatchTest, TheHostsStartSendsOnlyWithEnoughMembersForTheMode) {
+    std::vector<Member> four{{kId, kNick, 0, true, true},
+                             {kBob, "Bob", 1, false, true},
+                             {kCarol, "Carol", 2, false, true},
+                             {kDave, "Dave", 3, false, true}};
+    Room(four);
+    ASSERT_TRUE(Enter());
+    EXPECT_TRUE(StartUsable());
+
+    // spy mode wants five
+    match->mode = 2;
+    match->publicRoomHostKickTimer = 120;
+    match->StartGame();
+    EXPECT_EQ(PopupText(), "IS18 {0}");
+    EXPECT_EQ(match->publicRoomHostKickTimer, Multi_Ingame::kHostIdleSeconds);
+    PumpAnswers();
+    EXPECT_TRUE(Sent().empty());
+    popup->PopupPanelClear();
+
+    match->mode = 1;
+    match->StartGame();
+    EXPECT_FALSE(StartUsable());
+    ASSERT_TRUE(server.WaitForMessages(socketId, 1, 2));
+    EXPECT_EQ(Sent().back(), R"({"code":"GAME_START","payload":{"userId":1001},"senderId":1001})");
+}
+
+TEST_F(MatchTest, AnUpdateReloadsTheRecordReseatsAndNamesANewMode) {
+    Room({{kId, kNick, 0, true}, {kBob, "Bob", 1}});
+    ASSERT_TRUE(Enter());
+    Room({{kId, kNick, 0, true}, {kBob, "Bob", 1}, {kCarol, "Carol", 2}}, "GAME_NONE", "", 2, ",\"optionOpenBook\":true");
+    Deliver(Envelope("UPDATE_ROOM", "\"\"", 0));
+    ASSERT_TRUE(Pump([&] { return match->mode == 2; }));
+    EXPECT_EQ(Seats(), kNick + ",Bob,Carol,-,-,-,-,-");
+    EXPECT_TRUE(HasLine("IS42 Mode5"));
+}
+
+// ---- the message layer ------------------------------------------------------------------
+
+TEST_F(MatchTest, MessagesBeforeTheSetUpAreDroppedNotQueued) {
+    Room({{kId, kNick, 0, true}});
+    auto gate = devserver::Gate::Make();
+    server.Answer("GET", 8080, "/hub/free/room/r-1",
+                  devserver::Response{200, R"({"id":"r-1","gameStatus":"GAME_NONE","clients":)" +
+                                               ClientsJson({{kId, kNick, 0, true}}) + "}"}
+                      .Hold(gate));
+    ASSERT_TRUE(Enter(false));
+    server.Push(socketId, Join({{kId, kNick, 0, true}, {kBob, "Bob", 1}}, kBob));
+    PumpAnswers();
+    EXPECT_FALSE(match->initComplete);
+    gate->Release();
+    ASSERT_TRUE(Pump([&] { return match->initComplete; }));
+    Deliver(std::vector<std::string>{});
+    EXPECT_EQ(Seats(), kNick + ",-,-,-,-,-,-,-");
+}
+
+TEST_F(MatchTest, UnknownCodesMalformedTextsAndStrangeChatSubCodesAreDropped) {
+    Room({{kId, kNick, 0, true}, {kBob, "Bob", 1}});
+    ASSERT_TRUE(Enter());
+    const auto before = Seats();
+    Deliver({"not json", R"({"code":"NO_SUCH_CODE","payload":"","senderId":2002})",
+             R"({"code":"JOIN","payload":{"clients":[)",
+             Envelope("CHAT", R"({"code2":"DANCE","msg":"x"})", kBob), Envelope("GAME_OVER", "\"\"", 0),
+             Envelope("VOTE_FORCE_OUT", R"({"agree":true})", kBob)});
+    EXPECT_EQ(Seats(), before);
+    EXPECT_EQ(match->currentRoomData.clients.size(), 2u);
+    EXPECT_TRUE(Logged("unknown code"));
+    EXPECT_TRUE(Logged("not an envelope"));
+}
+
+TEST_F(MatchTest, AnObserversChatShowsOnlyToObservers) {
+    const std::string chat = Envelope("CHAT", R"({"code2":"CHAT","msg":"<b>hi"})", kDave);
+    const std::string playerLine = Envelope("CHAT", R"({"code2":"CHAT","msg":"yo"})", kBob);
+    for (bool observing : {false, true}) {
+        SCOPED_TRACE(observing ? "observer" : "player");
+        Room({{kBob, "Bob", 0, true}, {kId, kNick, 1, false, false, !observing}, {kDave, "Dave", 2, false, false, false}},
+             "GAME_TALK");
+        ASSERT_TRUE(Enter());
+        EXPECT_TRUE(match->isObserving) << "whoever enters a running room watches first";
+        // the reload during the round tells from the own entry whether this client plays
+        Deliver(Envelope("UPDATE_ROOM", "\"\"", 0));
+        ASSERT_TRUE(Pump([&] { return match->isObserving == observing; }));
+        Deliver({chat, playerLine});
+        EXPECT_EQ(HasLine("<b>hi"), observing);
+        EXPECT_TRUE(HasLine("yo"));
+        auto* log = match->multiChatManager->chatParent.Get();
+        bool observerLine = false;
+        for (std::size_t i = 0; i < log->rowCount(); ++i)
+            if (log->RowAt(i)->GetComponent<ChatPrefab>()->chatText->text == "<b>hi")
+                observerLine = log->RowAt(i)->GetComponent<ChatPrefab>()->chatText->alignment ==
+                               engine::ui::TextAnchor::UpperRight;
+        EXPECT_EQ(observerLine, observing) << "an observer's line is right-aligned";
+        engine::SceneManager::UnloadSceneAsync(scenes::Multi_Ingame);
+        engine.Tick(0);
+    }
+}
+
+TEST_F(MatchTest, AChatLineNamesItsSenderAndAKnockIsARedLine) {
+    Room({{kId, kNick, 0, true}, {kBob, "Bob", 1}});
+    ASSERT_TRUE(Enter());
+    Deliver(Envelope("CHAT", R"({"code2":"CHAT","msg":"hi"})", kBob));
+    auto* log = match->multiChatManager->chatParent.Get();
+    const auto* line = log->RowAt(log->rowCount() - 2)->GetComponent<ChatPrefab>();
+    EXPECT_EQ(line->chatText->text, "hi");
+    EXPECT_EQ(line->idText->text, "0.Bob <size=0>[2002]</size>");
+    const auto* knock = log->RowAt(log->rowCount() - 1)->GetComponent<ChatPrefab>();
+    EXPECT_EQ(knock->chatText->color, engine::ui::Rgb(255, 0, 0));
+
+    match->SendChat("hello");
+    ASSERT_TRUE(server.WaitForMessages(socketId, 1, 2));
+    EXPECT_EQ(Sent().back(), R"({"code":"CHAT","payload":{"code2":"CHAT","msg":"hello"},"senderId":1001})");
+}
+
+TEST_F(MatchTest, TheBaseSendsItsFourMessages) {
+    Room({{kId, kNick, 0, true}, {kBob, "Bob", 1}});
+    ASSERT_TRUE(Enter());
+    engine::PlayerPrefs::SetString("SuperHostGreetingsMSG", "  어서 오세요  ");
+    match->SendSuperHostNotice();
+    match->StartUserKick(kBob);
+    match->SendSuperKick(kBob);
+    match->SendOpinion(true);
+    engine::PlayerPrefs::SetString("SuperHostGreetingsMSG", "   ");
+    match->SendSuperHostNotice();
+    ASSERT_TRUE(server.WaitForMessages(socketId, 4, 2));
+    PumpAnswers();
+    EXPECT_EQ(Sent(), (std::vector<std::string>{
+                          R"({"code":"CHAT","payload":{"code2":"SUPER_HOST_NOTICE","isActive":false,"msg":"어서 오세요"},"senderId":1001})",
+                          R"({"code":"FORCE_OUT","payload":{"forceOutUserId":2002},"senderId":1001})",
+                          R"({"code":"CHAT","payload":{"code2":"SUPER_KICK","msg":"2002"},"senderId":1001})",
+                          R"({"code":"VOTE_FORCE_OUT","payload":{"agree":true},"senderId":1001})"}));
+    EXPECT_NE(match->kickDateTime, engine::DateTime());
+
+    // a member who is not the host kicks nobody
+    match->isHost = false;
+    match->StartUserKick(kBob);
+    match->SendSuperKick(kBob);
+    PumpAnswers();
+    EXPECT_EQ(Sent().size(), 4u);
+}
+
+// ---- countdowns ---------------------------------------------------------------------------
+
+TEST_F(MatchTest, AWaitingHostInAPublicRoomIsWarnedAndLeavesAfterFiveMinutesPausedByThePuzzle) {
+    Room({{kId, kNick, 0, true}});
+    ASSERT_TRUE(Enter());
+    Idle(150);
+    match->isMiniGame = true;  // the block puzzle pauses the count
+    Idle(30);
+    match->isMiniGame = false;
+    Idle(20);
+    EXPECT_FALSE(HasLine("IS43 100"));
+    Idle(30);
+    EXPECT_TRUE(HasLine("IS43 100"));
+    Idle(40);
+    EXPECT_TRUE(HasLine("IS43 60"));
+    Idle(50);
+    EXPECT_TRUE(HasLine("IS43 10"));
+    EXPECT_TRUE(server.Socket(socketId)->open);
+    // a second host set-up does not start a second count
+    match->HostSet();
+    Idle(9);
+    EXPECT_TRUE(server.Socket(socketId)->open);
+    Idle(1.5);
+    ASSERT_TRUE(server.WaitForSocketClosed(socketId, 2));
+    ASSERT_TRUE(Pump([&] { return !engine::SceneManager::IsLoaded(scenes::Multi_Ingame); }));
+}
+
+TEST_F(MatchTest, ThePrivateRoomShowsTheNoGameLineAfterTwoMinutesWithoutARound) {
+    for (const char* password : {"", "*"}) {
+        SCOPED_TRACE(password);
+        Room({{kBob, "Bob", 0, true}, {kId, kNick, 1}}, "GAME_NONE", password);
+        ASSERT_TRUE(Enter());
+        Idle(119);
+        EXPECT_FALSE(HasLine("IS87 {0}"));
+        Idle(2);
+        EXPECT_EQ(HasLine("IS87 {0}"), std::string(password) == "*");
+        // a restart while one runs does not count twice
+        match->RestartNoGameAd();
+        match->RestartNoGameAd();
+        Idle(60);
+        EXPECT_EQ(match->noGameADTimer, std::string(password) == "*" ? 60 : 120);
+        engine::SceneManager::UnloadSceneAsync(scenes::Multi_Ingame);
+        engine.Tick(0);
+    }
+}
+
+}  // namespace
