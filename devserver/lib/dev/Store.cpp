@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -57,6 +58,10 @@ CREATE TABLE IF NOT EXISTS owned_skins (
 );
 CREATE INDEX IF NOT EXISTS owned_skins_user ON owned_skins(UserId);
 CREATE INDEX IF NOT EXISTS accounts_session ON accounts(SessionToken);
+CREATE TABLE IF NOT EXISTS round_losses (
+    UserId INTEGER PRIMARY KEY REFERENCES accounts(Id),
+    Loss INTEGER NOT NULL DEFAULT 0
+);
 )";
 
 constexpr const char* kAccountColumns =
@@ -324,6 +329,42 @@ Outcome Store::Wear(int64_t userId, const std::vector<int64_t>& ownedIds) {
         }
         return Outcome::Ok;
     });
+}
+
+Outcome Store::ApplyRound(int64_t userId, int32_t lpChange, int32_t experience) {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->Transaction([&] {
+        Statement st(impl_->cache, "SELECT Lpoints, AccLP, LevelNo, ExpNo, GoalExp FROM accounts WHERE Id = ?1");
+        st.Bind(1, userId);
+        if (!st.Step()) return Outcome::NoAccount;
+        int64_t lp = st.Int(0);
+        int64_t accLp = st.Int(1);
+        int64_t level = st.Int(2);
+        int64_t exp = st.Int(3) + std::max(experience, 0);
+        int64_t goal = st.Int(4);
+        int64_t after = std::clamp<int64_t>(lp + lpChange, 0, std::numeric_limits<int32_t>::max());
+        if (after > lp) accLp += after - lp;
+        while (goal > 0 && exp >= goal) {
+            exp -= goal;
+            ++level;
+        }
+        Statement update(impl_->cache,
+                         "UPDATE accounts SET Lpoints = ?2, AccLP = ?3, LevelNo = ?4, ExpNo = ?5, UpdateDt = ?6 "
+                         "WHERE Id = ?1");
+        update.Bind(1, userId).Bind(2, after).Bind(3, accLp).Bind(4, level).Bind(5, exp).Bind(6, Now()).Step();
+        Statement loss(impl_->cache,
+                       "INSERT INTO round_losses (UserId, Loss) VALUES (?1, ?2) "
+                       "ON CONFLICT(UserId) DO UPDATE SET Loss = excluded.Loss");
+        loss.Bind(1, userId).Bind(2, std::max<int64_t>(lp - after, 0)).Step();
+        return Outcome::Ok;
+    });
+}
+
+int32_t Store::LastLoss(int64_t userId) {
+    std::lock_guard lock(impl_->mutex);
+    Statement st(impl_->cache, "SELECT Loss FROM round_losses WHERE UserId = ?1");
+    st.Bind(1, userId);
+    return st.Step() ? st.Int32(0) : 0;
 }
 
 }  // namespace devserver::dev

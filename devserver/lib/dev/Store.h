@@ -64,6 +64,14 @@ public:
     // Wears exactly these owned parts; the player's others come off.
     Outcome Wear(int64_t userId, const std::vector<int64_t>& ownedIds);
 
+    // A played round: LP moved by lpChange but never below 0 (a gain also
+    // adds to AccLP), experience added with a level up each time it reaches
+    // the goal, and the LP the round took kept as the last loss (0 after a
+    // round that took none).
+    Outcome ApplyRound(int64_t userId, int32_t lpChange, int32_t experience);
+    // The LP the player's latest round took from him.
+    int32_t LastLoss(int64_t userId);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
