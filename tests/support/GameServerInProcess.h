@@ -27,15 +27,20 @@ inline std::unique_ptr<devserver::dev::GameServer> InstallGameServer(devserver::
     return game;
 }
 
-// A JSON POST from outside any game, on a frame loop of its own; the
-// answer's status, -1 when none comes in time.
-inline long PostStatus(const std::string& url, const std::string& body, const net::Headers& headers = {}) {
+// A request from outside any game, on a frame loop of its own (none may
+// run already); status -1 when no answer comes in time.
+inline net::HttpResult FromOutside(engine::Task<net::HttpResult> request) {
     engine::Engine engine{{.virtualClock = true}};
     std::optional<net::HttpResult> out;
-    auto post = [&]() -> engine::Task<void> { out = co_await net::PostRaw(url, body, "application/json", headers); };
-    engine::Spawn(post());
+    auto run = [&](engine::Task<net::HttpResult> r) -> engine::Task<void> { out = co_await std::move(r); };
+    engine::Spawn(run(std::move(request)));
     engine.RunUntil([&] { return out.has_value(); }, 10);
-    return out ? out->status : -1;
+    return out.value_or(net::HttpResult{-1, {}});
+}
+
+// A JSON POST from outside any game; the answer's status.
+inline long PostStatus(const std::string& url, const std::string& body, const net::Headers& headers = {}) {
+    return FromOutside(net::PostRaw(url, body, "application/json", headers)).status;
 }
 
 }  // namespace testsupport
