@@ -1,0 +1,588 @@
+// The channel chat, the room list and entering rooms, played through the
+// game executables against the development server executable: several
+// headless players, each with a data folder of its own, driven through
+// their consoles on the virtual clock, with the server's log read as a
+// tester reads it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/sdk/SigninToken.h"
+#include "net/Http.h"
+#include "net/WebSocket.h"
+#include "support/ConsoleGame.h"
+#include "support/DevServerProcess.h"
+#include "support/GameServerInProcess.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testsupport::ConsoleGame;
+
+constexpr const char* kLobby = "Multi_Lobby/lobbyPanel/";
+constexpr const char* kCard = "Multi_Lobby/lobbyPanel/myInfoCard/";
+constexpr const char* kLatestLine = "Multi_Lobby/lobbyPanel/btn_OpenChatExtensionPanel/receiver_ChChat/";
+constexpr const char* kChatPanel = "chatCanvas/chatPanel/";
+constexpr const char* kEntry = "Multi_Lobby/enterRoomPanel/Panel/";
+
+// The shipped text table with every row replaced by "<Type> <row>" and the
+// row's placeholders, so that a check names the row it expects. The room
+// name suffix keeps its words: it ends up in a name the server checks for length.
+void WriteNumberedWorld(const fs::path& dir) {
+    const fs::path shipped = testsupport::ShippedWorld();
+    fs::create_directories(dir);
+    for (const auto& entry : fs::directory_iterator(shipped))
+        if (entry.path().filename() != "language.json") fs::copy_file(entry.path(), dir / entry.path().filename());
+    std::ifstream in(shipped / "language.json");
+    json rows = json::parse(in);
+    std::map<std::string, int> counts;
+    const std::regex placeholder(R"(\{\d+\})");
+    for (auto& row : rows) {
+        const std::string type = row["Type"];
+        const int index = counts[type]++;
+        if (type == "MultiLobbyScene" && index == 28) continue;
+        const std::string original = row["Value"];
+        std::string value = type + " " + std::to_string(index);
+        for (std::sregex_iterator it(original.begin(), original.end(), placeholder), end; it != end; ++it)
+            value += " " + it->str();
+        row["Value"] = value;
+    }
+    std::ofstream(dir / "language.json") << rows.dump();
+}
+
+// One room button of the lobby's list as the player sees it.
+struct RoomRow {
+    std::string path, title, count, host, state, mode;
+    bool locked = false, full = false;
+};
+
+// The first object named `name` under a console tree, or null.
+const json* Descendant(const json& tree, const std::string& name) {
+    if (!tree.is_object() || !tree.contains("children")) return nullptr;
+    for (const auto& child : tree["children"]) {
+        if (child.value("name", "") == name) return &child;
+        if (const auto* deeper = Descendant(child, name)) return deeper;
+    }
+    return nullptr;
+}
+
+std::string TextOf(const json* node) { return node && (*node)["text"].is_string() ? (*node)["text"].get<std::string>() : ""; }
+
+bool ActiveOf(const json* node) { return node && node->value("active", false); }
+
+class RoomsAndChatConsole : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = testsupport::FreshTestDir("rooms-chat");
+        WriteNumberedWorld(root_ / "world");
+        fs::create_directories(root_ / "devserver");
+        server_ = testsupport::DevServerProcess::Start(root_ / "devserver", root_ / "world",
+                                                       {"--new-account", "lp=100,tickets=3,tutorial=1"});
+        ASSERT_TRUE(server_);
+    }
+    void TearDown() override {
+        server_.reset();
+        fs::remove_all(root_);
+    }
+
+    std::unique_ptr<ConsoleGame> Start(const std::string& name) {
+        auto game = ConsoleGame::Start(name, root_ / name, server_->BaseUrl());
+        EXPECT_TRUE(game);
+        return game;
+    }
+    // Three new players, signed up in order (so with the ids 1001, 1002,
+    // 1003) and set up, each in the lobby; `beforeLobby` runs for each
+    // between sign-up and the first avatar.
+    void Meet(const std::vector<ConsoleGame*>& games, const std::vector<std::string>& nicknames,
+              const std::function<void(ConsoleGame&, int64_t id)>& beforeLobby = {}) {
+        for (std::size_t i = 0; i < games.size(); ++i) {
+            games[i]->SignUp(nicknames[i]);
+            const int64_t id = 1001 + static_cast<int64_t>(i);
+            ASSERT_EQ(Dev(7005, "/dev/account", json{{"userid", id}}), 200);
+            if (beforeLobby) beforeLobby(*games[i], id);
+            games[i]->FirstAvatar();
+            games[i]->Expect("wait text " + std::string(kCard) + "idText " + nicknames[i] + " 20");
+        }
+    }
+
+    // A development control of the server: its status.
+    long Dev(int port, const std::string& path, const json& body) {
+        return testsupport::PostStatus(server_->BaseUrl() + ":" + std::to_string(port) + path, body.dump());
+    }
+    // A fixture room of made-up members; its id.
+    std::string FixtureRoom(const json& fields) {
+        auto answer = testsupport::FromOutside(
+            net::PostRaw(server_->BaseUrl() + ":8080/dev/rooms", fields.dump(), "application/json"));
+        EXPECT_EQ(answer.status, 200) << answer.body;
+        auto room = json::parse(answer.body, nullptr, false);
+        return room.is_object() ? room.value("id", "") : "";
+    }
+    // Every room as the server keeps it (passwords unmasked).
+    json ServerRooms() {
+        auto answer = testsupport::FromOutside(net::Get(server_->BaseUrl() + ":8080/dev/rooms"));
+        EXPECT_EQ(answer.status, 200);
+        auto list = json::parse(answer.body, nullptr, false);
+        return list.is_object() ? list["rooms"] : json::array();
+    }
+
+    // A player of the test's own, outside any game: signed in with a
+    // platform token and registered, holding a session for the hub.
+    struct Outsider {
+        int64_t id = 0;
+        std::string session;
+        net::Headers Bearer() const { return {{"Authorization", "Bearer " + session}}; }
+    };
+    Outsider SignInOutsider(int64_t platformId, const std::string& nickname) {
+        Outsider out;
+        const auto token = engine::sdk::MakeSigninToken(platformId, 1'700'000'000, engine::sdk::DevelopmentSigninSecret);
+        auto signin = testsupport::FromOutside(net::PostForm(
+            server_->BaseUrl() + ":7003/signin",
+            net::Form().Add("platformid", std::to_string(platformId)).Add("lanip", "10.0.0.9").Add("token", token)));
+        EXPECT_EQ(signin.status, 200) << signin.body;
+        auto answer = json::parse(signin.body, nullptr, false);
+        if (!answer.is_object()) return out;
+        out.id = answer.value("id", int64_t{0});
+        out.session = answer.value("token", "");
+        auto registered = testsupport::FromOutside(net::PostForm(server_->BaseUrl() + ":7004/user/" + std::to_string(out.id),
+                                                                 net::Form().Add("nickname", nickname), out.Bearer()));
+        EXPECT_EQ(registered.status, 200) << registered.body;
+        return out;
+    }
+    // Sends each text as it stands on the outsider's own lobby socket, one
+    // after the other: the next once the server's echo of the last is back.
+    void SendOnLobbySocket(const Outsider& who, const std::vector<std::string>& frames) {
+        engine::Engine engine{{.virtualClock = true}};
+        net::WebSocket socket;
+        std::size_t echoed = 0;
+        socket.OnMessage = [&](const std::string&) { ++echoed; };
+        socket.Connect(server_->SocketBaseUrl() + ":8080/hub/free/ws?userId=" + std::to_string(who.id), who.Bearer());
+        ASSERT_TRUE(engine.RunUntil([&] { return socket.State() != net::SocketState::Connecting; }, 10));
+        ASSERT_TRUE(socket.IsOpen());
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            ASSERT_TRUE(socket.Send(frames[i]));
+            ASSERT_TRUE(engine.RunUntil([&] { return echoed > i; }, 10)) << frames[i];
+        }
+        socket.Close();
+        engine.RunUntil([&] { return socket.State() == net::SocketState::Closed; }, 5);
+    }
+    static std::string ChannelFrame(const std::string& text, int64_t senderId, const std::string& nickname) {
+        return json{{"code", "HWAK"}, {"payload", {{"message", text}, {"userNickname", nickname}}}, {"senderId", senderId}}
+            .dump();
+    }
+
+    // The path of the one object of that name under `under`.
+    std::string PathOf(ConsoleGame& game, const std::string& name, const std::string& under = "") {
+        auto paths = game.Ask("find " + name)["paths"];
+        std::vector<std::string> found;
+        for (const auto& p : paths)
+            if (p.get<std::string>().starts_with(under)) found.push_back(p);
+        EXPECT_EQ(found.size(), 1u) << game.name() << ": " << name << " under " << under << ": " << paths.dump();
+        return found.empty() ? "" : found[0];
+    }
+    // The rows of the lobby's room list that are shown, top to bottom.
+    std::vector<RoomRow> ShownRooms(ConsoleGame& game) {
+        const std::string rows = PathOf(game, "rows", std::string(kLobby) + "roomList");
+        std::vector<RoomRow> out;
+        auto tree = game.Tree(rows);
+        if (!tree.is_object()) return out;
+        for (const auto& row : tree["children"]) {
+            if (!row.value("active", false)) continue;
+            RoomRow r;
+            r.path = rows + "/" + row.value("name", "");
+            r.title = TextOf(Descendant(row, "titleText"));
+            r.count = TextOf(Descendant(row, "playerCountText"));
+            r.host = TextOf(Descendant(row, "hostText"));
+            r.state = TextOf(Descendant(row, "stateText"));
+            r.mode = TextOf(Descendant(row, "modeText"));
+            r.locked = ActiveOf(Descendant(row, "lockImage"));
+            r.full = ActiveOf(Descendant(row, "fullImg"));
+            out.push_back(r);
+        }
+        return out;
+    }
+    std::vector<std::string> ShownTitles(ConsoleGame& game) {
+        std::vector<std::string> titles;
+        for (const auto& r : ShownRooms(game)) titles.push_back(r.title);
+        return titles;
+    }
+    std::optional<RoomRow> ShownRoom(ConsoleGame& game, const std::string& title) {
+        for (auto& r : ShownRooms(game))
+            if (r.title == title) return r;
+        return std::nullopt;
+    }
+    // Lets the lobby's list loop run one pass on the virtual clock and waits
+    // until the list shows (or, with `shown` false, no longer shows) the room.
+    bool PollUntil(ConsoleGame& game, const std::string& title, bool shown = true) {
+        for (int pass = 0; pass < 20; ++pass) {
+            if (ShownRoom(game, title).has_value() == shown) return true;
+            if (pass % 4 == 0) game.Expect("advance 3");
+            game.Ask("wait scene NoSuchScene 0.05");
+        }
+        ADD_FAILURE() << game.name() << ": the list never " << (shown ? "showed " : "dropped ") << title;
+        return false;
+    }
+    // Pumps the game's frames until the condition holds (at most about 10 s of wall time).
+    bool Eventually(ConsoleGame& game, const std::function<bool()>& holds) {
+        for (int i = 0; i < 200; ++i) {
+            if (holds()) return true;
+            game.Ask("wait scene NoSuchScene 0.05");
+        }
+        return holds();
+    }
+    // The message box shows the text (waits for it); then OK closes it.
+    void ExpectMessage(ConsoleGame& game, const std::string& text) {
+        EXPECT_TRUE(Eventually(game, [&] { return !game.Message().empty(); })) << game.name() << ": no message";
+        EXPECT_EQ(game.Message(), text) << game.name();
+        EXPECT_TRUE(game.CloseMessage());
+    }
+    bool InScene(ConsoleGame& game, const std::string& scene) {
+        auto scenes = game.Ask("scenes")["scenes"];
+        return std::find(scenes.begin(), scenes.end(), scene) != scenes.end();
+    }
+
+    fs::path root_;
+    std::unique_ptr<testsupport::DevServerProcess> server_;
+};
+
+TEST_F(RoomsAndChatConsole, ChannelLinesReachEveryoneButWhoBlocksTheSenderAndTheRoomListPagesFiltersAndPolls) {
+    auto a = Start("A");
+    auto b = Start("B");
+    auto c = Start("C");
+    ASSERT_TRUE(a && b && c);
+    // Carol has blocked Alice (1001) before she signs in
+    c->Expect("pref set blockedUsers 1001");
+    Meet({a.get(), b.get(), c.get()}, {"Alice", "Bobby", "Carol"}, [&](ConsoleGame&, int64_t id) {
+        if (id == 1001) {
+            ASSERT_EQ(Dev(7005, "/dev/grant", {{"userid", id}, {"itemid", 22}, {"qty", 1}}), 200);
+        }
+    });
+    const std::string latest = kLatestLine;
+    EXPECT_EQ(c->Text(latest + "txt_ChannelChat"), "Welcome to Murvale!\n공개방에서 위치 용어 사용 금지!");
+
+    // a line paid with the one megaphone: the server relays it to all three lobby sockets
+    a->Expect("wait text " + std::string(kCard) + "txt_megaphone 1 20");
+    a->Expect("click " + std::string(kLobby) + "btn_OpenChatExtensionPanel");
+    EXPECT_EQ(a->Text(std::string(kChatPanel) + "txt_chChatItemCount"), "MultiLobbyScene 31 : 1");
+    a->Expect("type " + std::string(kChatPanel) + "IF_channelChat hello");
+    a->Expect("click " + std::string(kChatPanel) + "btn_SendChannelChat");
+    a->Expect("wait text " + latest + "txt_ChannelChat hello 20");
+    b->Expect("wait text " + latest + "txt_ChannelChat hello 20");
+    EXPECT_EQ(b->Text(latest + "txt_ChannelChatNick"), "Alice");
+    EXPECT_EQ(a->Text(std::string(kCard) + "txt_megaphone"), "0");
+    EXPECT_TRUE(a->Active(std::string(kChatPanel) + "go_noRuby"));
+    EXPECT_TRUE(server_->WaitForLog("HWAK from 1001 to 3 lobby sockets"));
+    EXPECT_TRUE(server_->WaitForLog("POST :7005/setchannelchathistory -> 200"));
+    EXPECT_EQ(server_->CountLog("POST :7005/setchannelchathistory"), 1);
+
+    // no megaphone left, and below level 10 no ruby pays
+    a->Expect("type " + std::string(kChatPanel) + "IF_channelChat again");
+    a->Expect("click " + std::string(kChatPanel) + "btn_SendChannelChat");
+    ExpectMessage(*a, "MultiLobbyScene 39 10");
+    EXPECT_EQ(a->Text(std::string(kChatPanel) + "IF_channelChat"), "again");
+
+    // a frame that claims to be Alice's comes from Mallory: the server says so,
+    // and so Carol, who blocks Alice, sees it too
+    const auto mallory = SignInOutsider(4'321'000'000'000'777, "Mallory");
+    ASSERT_EQ(mallory.id, 1004);
+    SendOnLobbySocket(mallory, {ChannelFrame("forged", 1001, "Alice")});
+    EXPECT_TRUE(server_->WaitForLog("HWAK from 1004 to 4 lobby sockets"));
+    for (auto* game : {b.get(), c.get()}) {
+        game->Expect("wait text " + latest + "txt_ChannelChat forged 20");
+        EXPECT_EQ(game->Text(latest + "txt_ChannelChatNick"), "Mallory") << game->name();
+    }
+    // Carol's log holds Mallory's line only: Alice's never showed
+    const std::string carolLog = PathOf(*c, "rows", PathOf(*c, "parent_channelChat"));
+    auto carolLines = c->Tree(carolLog)["children"];
+    ASSERT_EQ(carolLines.size(), 1u);
+    EXPECT_EQ(TextOf(Descendant(carolLines[0], "txt_chat")), "forged");
+
+    // 32 lines in Bobby's log: the first goes, 31 stay
+    std::vector<std::string> more;
+    for (int i = 1; i <= 30; ++i) more.push_back(ChannelFrame("line " + std::to_string(i), mallory.id, "Mallory"));
+    SendOnLobbySocket(mallory, more);
+    b->Expect("wait text " + latest + "txt_ChannelChat \"line 30\" 20");
+    const std::string bobbyLog = PathOf(*b, "rows", PathOf(*b, "parent_channelChat"));
+    ASSERT_TRUE(Eventually(*b, [&] { return b->Tree(bobbyLog)["children"].size() == 31u; }));
+    auto lines = b->Tree(bobbyLog)["children"];
+    EXPECT_EQ(TextOf(Descendant(lines.front(), "txt_chat")), "forged");
+    EXPECT_EQ(TextOf(Descendant(lines.back(), "txt_chat")), "line 30");
+    EXPECT_EQ(TextOf(Descendant(lines.front(), "txt_nickname")), "Mallory");
+
+    // seven rooms of made-up members; the locked one holds Alice
+    json made = json::array();
+    for (int i = 0; i < 6; ++i) made.push_back({{"userId", 9001 + i}, {"userNickname", "M" + std::to_string(i)}, {"lp", 100}});
+    FixtureRoom({{"name", "Open 1"}, {"clients", {made[0]}}});
+    FixtureRoom({{"name", "Full"}, {"limit", 6}, {"clients", made}});
+    FixtureRoom({{"name", "Locked"},
+                 {"password", "pw"},
+                 {"clients", {{{"userId", 1001}, {"userNickname", "Alice"}, {"lp", 100}}}}});
+    FixtureRoom({{"name", "Kicking"}, {"gameStatus", "GAME_TALK"}, {"roomStatus", "KICKING"}, {"clients", {made[1]}}});
+    FixtureRoom({{"name", "Quiz"}, {"optionJustChat", true}, {"gameMode", 4}, {"presentQty", 1}, {"limit", 6},
+                 {"clients", {made[2]}}});
+    FixtureRoom({{"name", "Open 2"}, {"clients", {made[3]}}});
+    FixtureRoom({{"name", "Open 3"}, {"clients", {made[4]}}});
+
+    // three buttons fit the list's area: pages of three, three and one
+    ASSERT_TRUE(PollUntil(*b, "Open 1"));
+    EXPECT_EQ(ShownTitles(*b), (std::vector<std::string>{"Open 1", "Full", "Locked"}));
+    EXPECT_FALSE(b->Interactable(std::string(kLobby) + "roomPages/btn_PrevPage"));
+    auto full = ShownRoom(*b, "Full");
+    ASSERT_TRUE(full);
+    EXPECT_TRUE(full->full);
+    EXPECT_EQ(full->count, "6/6");
+    EXPECT_EQ(full->host, "M0");
+    EXPECT_TRUE(ShownRoom(*b, "Locked")->locked);
+    EXPECT_FALSE(ShownRoom(*b, "Open 1")->locked);
+    EXPECT_EQ(ShownRoom(*b, "Open 1")->state, "RoomState 1");
+    EXPECT_EQ(ShownRoom(*b, "Open 1")->mode, "ShortMode 1");
+    b->Expect("click " + std::string(kLobby) + "roomPages/btn_NextPage");
+    EXPECT_EQ(ShownTitles(*b), (std::vector<std::string>{"Kicking", "Quiz", "Open 2"}));
+    EXPECT_EQ(ShownRoom(*b, "Kicking")->state, "RoomState 4");
+    EXPECT_EQ(ShownRoom(*b, "Quiz")->mode, "ChatRoomMode 1");
+    EXPECT_EQ(b->Text(std::string(kLobby) + "roomPages/txt_page"), "2");
+    EXPECT_TRUE(b->Interactable(std::string(kLobby) + "roomPages/btn_PrevPage"));
+    b->Expect("click " + std::string(kLobby) + "roomPages/btn_NextPage");
+    EXPECT_EQ(ShownTitles(*b), (std::vector<std::string>{"Open 3"}));
+    EXPECT_FALSE(b->Interactable(std::string(kLobby) + "roomPages/btn_NextPage"));
+
+    // the full-room filter hides the full room and goes back to page 1; the name filter keeps matches only
+    b->Expect("toggle " + std::string(kLobby) + "roomFilters/tgl_FullRoom on");
+    EXPECT_EQ(b->Text(std::string(kLobby) + "roomPages/txt_page"), "1");
+    EXPECT_EQ(ShownTitles(*b), (std::vector<std::string>{"Open 1", "Locked", "Kicking"}));
+    b->Expect("type " + std::string(kLobby) + "roomFilters/IF_roomFilter Open");
+    EXPECT_EQ(ShownTitles(*b), (std::vector<std::string>{"Open 1", "Open 2", "Open 3"}));
+    EXPECT_FALSE(b->Interactable(std::string(kLobby) + "roomPages/btn_NextPage"));
+
+    // Carol never sees the room that holds Alice
+    ASSERT_TRUE(PollUntil(*c, "Open 1"));
+    c->Expect("type " + std::string(kLobby) + "roomFilters/IF_roomFilter Lock");
+    EXPECT_TRUE(ShownTitles(*c).empty());
+    b->Expect("type " + std::string(kLobby) + "roomFilters/IF_roomFilter Lock");
+    EXPECT_EQ(ShownTitles(*b), (std::vector<std::string>{"Locked"}));
+
+    // a new room shows at the next pass of the 3-s loop, untouched
+    b->Expect("type " + std::string(kLobby) + "roomFilters/IF_roomFilter Fresh");
+    EXPECT_TRUE(ShownTitles(*b).empty());
+    FixtureRoom({{"name", "Fresh"}, {"clients", {made[5]}}});
+    b->Expect("advance 3");
+    EXPECT_TRUE(Eventually(*b, [&] { return ShownTitles(*b) == std::vector<std::string>{"Fresh"}; }));
+
+    // the refresh button rests for 5 s after a press
+    const std::string refresh = std::string(kLobby) + "roomFilters/btn_Refresh";
+    EXPECT_TRUE(b->Interactable(refresh));
+    b->Expect("click " + refresh);
+    EXPECT_FALSE(b->Interactable(refresh));
+    b->Expect("advance 4.9");
+    EXPECT_FALSE(b->Interactable(refresh));
+    b->Expect("advance 0.2");
+    EXPECT_TRUE(b->Interactable(refresh));
+
+    for (auto* game : {a.get(), b.get(), c.get()}) game->Quit();
+}
+
+TEST_F(RoomsAndChatConsole, PlayersMakeEnterAndLeaveRoomsThatTheOthersListsFollow) {
+    auto a = Start("A");
+    auto b = Start("B");
+    auto c = Start("C");
+    ASSERT_TRUE(a && b && c);
+    Meet({a.get(), b.get(), c.get()}, {"Alice", "Bobby", "Carol"});
+    // Bobby gets the room-users and the knock functions, read at his next sign-in
+    for (int function : {17, 19})
+        ASSERT_EQ(Dev(7005, "/dev/grant", {{"userid", 1002}, {"itemid", function}, {"days", 1}}), 200);
+    b->Quit();
+    b = Start("B");
+    ASSERT_TRUE(b);
+    b->SignInAgain("Bobby");
+    const auto viewer = SignInOutsider(4'321'000'000'000'778, "Viewer");
+
+    // Alice makes a locked room; bounds that are not a number or leave no room are refused first
+    a->Expect("click " + std::string(kLobby) + "btn_AddMakeRoomScene");
+    a->Expect("wait scene Multi_Lobby_MakeRoom 20");
+    auto field = [&](const std::string& name) { return PathOf(*a, name, "Multi_Lobby_MakeRoom"); };
+    EXPECT_EQ(a->Text(field("txt_userLimit")), "6");
+    a->Expect("type " + field("if_minLP") + " abc");
+    a->Expect("click " + field("createBtn"));
+    ExpectMessage(*a, "RoomOption 13");
+    a->Expect("type " + field("if_minLP") + " 100");
+    a->Expect("type " + field("if_maxLP") + " 100");
+    a->Expect("click " + field("createBtn"));
+    ExpectMessage(*a, "RoomOption 14");
+    a->Expect("type " + field("if_minLP") + " \"\"");
+    a->Expect("type " + field("if_maxLP") + " \"\"");
+    a->Expect("type " + field("roomNameIF") + " RoomA");
+    a->Expect("toggle " + field("privateToggle") + " on");
+    a->Expect("type " + field("pwIF") + " 1234");
+    a->Expect("click " + field("createBtn"));
+    a->Expect("wait scene Multi_Ingame 20");
+    EXPECT_FALSE(InScene(*a, "Multi_Lobby_MakeRoom"));
+    a->Expect("wait text Multi_Ingame/txt_roomID \"ID : \" 20");
+    auto rooms = ServerRooms();
+    ASSERT_EQ(rooms.size(), 1u);
+    const std::string roomA = rooms[0]["id"];
+    EXPECT_EQ(rooms[0]["password"], "1234");
+    EXPECT_EQ(rooms[0]["limit"], 6);
+    EXPECT_EQ(rooms[0]["optionMinLP"], 0);
+    EXPECT_EQ(rooms[0]["optionMaxLP"], 9999999);
+    EXPECT_EQ(a->Text("Multi_Ingame/txt_roomID"), "ID : " + roomA + "(0)");
+    // others are told a locked room's password is "*"
+    auto listed = testsupport::FromOutside(net::Get(server_->BaseUrl() + ":8080/hub/free/room", viewer.Bearer()));
+    ASSERT_EQ(listed.status, 200);
+    EXPECT_EQ(json::parse(listed.body)["rooms"][0]["password"], "*");
+
+    ASSERT_TRUE(PollUntil(*c, "RoomA"));
+    auto seen = ShownRoom(*c, "RoomA");
+    EXPECT_TRUE(seen->locked);
+    EXPECT_EQ(seen->count, "1/6");
+    EXPECT_EQ(seen->host, "Alice");
+
+    // Bobby's panel: the password field, Alice in the member rows, the knock
+    ASSERT_TRUE(PollUntil(*b, "RoomA"));
+    const std::string knock = std::string(kEntry) + "buttons/btn_knock";
+    auto openPanel = [&](ConsoleGame& game, const std::string& title) {
+        auto row = ShownRoom(game, title);
+        ASSERT_TRUE(row) << title;
+        game.Expect("click " + row->path);
+        game.Expect("wait active " + std::string(kEntry) + "IF_roomPassword 20");
+    };
+    openPanel(*b, "RoomA");
+    EXPECT_EQ(b->Text(std::string(kEntry) + "txt_enterRoomTitle"), "RoomA");
+    EXPECT_EQ(b->Text(std::string(kEntry) + "userList/user0/txt_id"), "Alice");
+    EXPECT_FALSE(b->Active(std::string(kEntry) + "userList/user1"));
+    EXPECT_FALSE(b->Active(std::string(kEntry) + "userListBlocker"));
+    EXPECT_EQ(b->Text(std::string(kEntry) + "txt_enterRoomLP"), "RoomOption 15 : 0  RoomOption 16 : 9999999");
+    ASSERT_TRUE(b->Interactable(knock));
+    b->Expect("click " + knock);
+    EXPECT_TRUE(Eventually(*b, [&] { return !b->Interactable(knock); }));
+    EXPECT_TRUE(server_->WaitForLog("room " + roomA + ": KNOCK from 1002 to 1 members"));
+    // a panel opened within 10 s keeps the knock unusable; later it is usable again
+    b->Expect("click " + std::string(kEntry) + "buttons/btn_CloseEnterRoomPanel");
+    openPanel(*b, "RoomA");
+    EXPECT_FALSE(b->Interactable(knock));
+    b->Expect("click " + std::string(kEntry) + "buttons/btn_CloseEnterRoomPanel");
+    b->Expect("advance 10");
+    openPanel(*b, "RoomA");
+    EXPECT_TRUE(b->Interactable(knock));
+
+    // a wrong password is refused and the panel stays; the right one enters
+    b->Expect("type " + std::string(kEntry) + "IF_roomPassword 9999");
+    b->Expect("click " + std::string(kEntry) + "buttons/btn_joinRoom");
+    ExpectMessage(*b, "MultiLobbyScene 19");
+    EXPECT_TRUE(b->Active(std::string(kEntry) + "IF_roomPassword"));
+    b->Expect("advance 1");  // the OK button rests a second after a join
+    b->Expect("type " + std::string(kEntry) + "IF_roomPassword 1234");
+    b->Expect("click " + std::string(kEntry) + "buttons/btn_joinRoom");
+    b->Expect("wait scene Multi_Ingame 20");
+    EXPECT_FALSE(b->Active("Multi_Lobby/enterRoomPanel"));
+    EXPECT_TRUE(server_->WaitForLog("room " + roomA + ": JOIN from 1002 to 2 members"));
+    b->Expect("wait text Multi_Ingame/txt_roomID \"ID : " + roomA + "\" 20");
+    // the players inside do not poll; Carol in the lobby does
+    ASSERT_TRUE(Eventually(*c, [&] {
+        c->Expect("advance 3");
+        auto row = ShownRoom(*c, "RoomA");
+        return row && row->count == "2/6";
+    }));
+
+    // Bobby leaves: his lobby shows the LP change and polls again
+    b->Expect("click Multi_Ingame/btn_LeaveRoom");
+    ASSERT_TRUE(Eventually(*b, [&] { return !InScene(*b, "Multi_Ingame"); }));
+    EXPECT_TRUE(server_->WaitForLog("room " + roomA + ": DISCONNECT from 1002 to 1 members"));
+    ExpectMessage(*b, "MultiLobbyScene 29\n\n0");
+    FixtureRoom({{"name", "Later"}, {"clients", {{{"userId", 9100}, {"userNickname", "Zed"}}}}});
+    ASSERT_TRUE(PollUntil(*b, "Later"));
+
+    // in again; then Alice leaves: Bobby hosts
+    openPanel(*b, "RoomA");
+    b->Expect("type " + std::string(kEntry) + "IF_roomPassword 1234");
+    b->Expect("click " + std::string(kEntry) + "buttons/btn_joinRoom");
+    b->Expect("wait scene Multi_Ingame 20");
+    EXPECT_TRUE(server_->WaitForLog("room " + roomA + ": JOIN from 1002 to 2 members", 10, 2));
+    a->Expect("click Multi_Ingame/btn_LeaveRoom");
+    ASSERT_TRUE(Eventually(*a, [&] { return !InScene(*a, "Multi_Ingame"); }));
+    EXPECT_TRUE(server_->WaitForLog("room " + roomA + ": LEAVE_MASTER, 1002 hosts to 1 members"));
+    const auto log = server_->LogLines();
+    auto at = [&](const std::string& text) {
+        return std::find_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    EXPECT_LT(at("room " + roomA + ": DISCONNECT from 1001 to 1 members"), at("room " + roomA + ": LEAVE_MASTER"));
+    ExpectMessage(*a, "MultiLobbyScene 29\n\n0");
+    ASSERT_TRUE(Eventually(*c, [&] {
+        c->Expect("advance 3");
+        auto row = ShownRoom(*c, "RoomA");
+        return row && row->host == "Bobby" && row->count == "1/6";
+    }));
+    // the last one out: the room is gone from the lists
+    b->Expect("click Multi_Ingame/btn_LeaveRoom");
+    ASSERT_TRUE(Eventually(*b, [&] { return !InScene(*b, "Multi_Ingame"); }));
+    EXPECT_TRUE(server_->WaitForLog("room " + roomA + " deleted, its last member left"));
+    ExpectMessage(*b, "MultiLobbyScene 29\n\n0");
+    ASSERT_TRUE(PollUntil(*c, "RoomA", false));
+    EXPECT_TRUE(ServerRooms().size() == 1u);  // "Later" only
+
+    // refusals: a full room at the socket, LP bounds before it, a ban at the panel
+    json six = json::array();
+    for (int i = 0; i < 6; ++i) six.push_back({{"userId", 9001 + i}, {"userNickname", "M" + std::to_string(i)}});
+    const auto full = FixtureRoom({{"name", "Crowded"}, {"limit", 6}, {"clients", six}});
+    const auto high = FixtureRoom({{"name", "HighLP"}, {"optionMinLP", 200}, {"clients", {six[0]}}});
+    const auto banned = FixtureRoom({{"name", "Banned"}, {"clients", {six[1]}}});
+    ASSERT_EQ(Dev(8080, "/dev/rooms/" + banned, {{"bannedUserId", {1002}}}), 200);
+    // the name filter brings each to the first page
+    auto rowOf = [&](const std::string& title) {
+        b->Expect("type " + std::string(kLobby) + "roomFilters/IF_roomFilter " + title);
+        EXPECT_TRUE(PollUntil(*b, title));
+        return ShownRoom(*b, title).value_or(RoomRow{}).path;
+    };
+    b->Expect("click " + rowOf("Crowded"));
+    b->Expect("wait active Multi_Lobby/enterRoomPanel 20");
+    b->Expect("click " + std::string(kEntry) + "buttons/btn_joinRoom");
+    ExpectMessage(*b, "MultiLobbyScene 32");
+    EXPECT_EQ(server_->CountLog("/hub/free/room/" + full + "/ws?"), 1);
+    b->Expect("click " + std::string(kEntry) + "buttons/btn_CloseEnterRoomPanel");
+    b->Expect("click " + rowOf("HighLP"));
+    b->Expect("wait active Multi_Lobby/enterRoomPanel 20");
+    b->Expect("advance 1");
+    b->Expect("click " + std::string(kEntry) + "buttons/btn_joinRoom");
+    ExpectMessage(*b, "MultiLobbyScene 38");
+    b->Expect("click " + std::string(kEntry) + "buttons/btn_CloseEnterRoomPanel");
+    b->Expect("click " + rowOf("Banned"));
+    ExpectMessage(*b, "MultiLobbyScene 24");
+    EXPECT_FALSE(b->Active("Multi_Lobby/enterRoomPanel"));
+    EXPECT_EQ(server_->CountLog("/hub/free/room/" + high + "/ws?"), 0);
+    EXPECT_EQ(server_->CountLog("/hub/free/room/" + banned + "/ws?"), 0);
+
+    // a talk-only room with no name: six seats, mode 4, the host's nickname and the suffix
+    a->Expect("click " + std::string(kLobby) + "btn_AddMakeRoomScene");
+    a->Expect("wait scene Multi_Lobby_MakeRoom 20");
+    a->Expect("click " + field("btn_UserUp"));
+    EXPECT_EQ(a->Text(field("txt_userLimit")), "7");
+    a->Expect("toggle " + field("tgl_TalkOnly") + " on");
+    EXPECT_EQ(a->Text(field("txt_userLimit")), "6");
+    a->Expect("click " + field("createBtn"));
+    a->Expect("wait scene Multi_TalkOnly 20");
+    json talk;
+    for (const auto& room : ServerRooms())
+        if (room["optionJustChat"] == true) talk = room;
+    ASSERT_TRUE(talk.is_object());
+    EXPECT_EQ(talk["name"], "Alice님의 방");
+    EXPECT_EQ(talk["limit"], 6);
+    EXPECT_EQ(talk["gameMode"], 4);
+    EXPECT_EQ(a->Text("Multi_TalkOnly/txt_roomID"), "ID : " + talk["id"].get<std::string>());
+    a->Expect("click Multi_TalkOnly/btn_LeaveRoom");
+    ASSERT_TRUE(Eventually(*a, [&] { return !InScene(*a, "Multi_TalkOnly"); }));
+    ExpectMessage(*a, "MultiLobbyScene 29\n\n0");
+
+    for (auto* game : {a.get(), b.get(), c.get()}) game->Quit();
+}
+
+}  // namespace
