@@ -37,7 +37,8 @@ const std::string& TestServer::CaFile() const { return impl_->core.caFile; }
 
 void TestServer::On(std::string method, int port, std::string pattern, Handler handler) {
     std::lock_guard lock(impl_->core.mutex);
-    impl_->core.routes.push_back(server::Route{std::move(method), port, std::move(pattern), std::move(handler), nullptr});
+    impl_->core.routes.push_back(server::Route{std::move(method), port, std::move(pattern),
+                                                    std::make_shared<const Handler>(std::move(handler)), nullptr});
 }
 
 void TestServer::Answer(std::string method, int port, std::string pattern, Response response) {

@@ -95,6 +95,113 @@ Value ToJson(Mode mode, ValueRef v) {
     return Value();
 }
 
+// ---- writing as text ----
+// The same text as dumping the tree ToJson builds, written straight out:
+// a reply or a socket message costs no tree of values.
+
+void AppendValue(Mode mode, ValueRef v, std::string& out);
+
+// Strings of printable ASCII are written as they are; anything else goes
+// through the tree's writer, which escapes and replaces bad UTF-8.
+void AppendString(std::string_view text, std::string& out) {
+    for (unsigned char c : text)
+        if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') {
+            out += Dump(Value(std::string(text)));
+            return;
+        }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
+template <class I>
+void AppendInteger(I value, std::string& out) {
+    char buf[24];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, end);
+}
+
+class TextFieldWriter final : public FieldList {
+public:
+    TextFieldWriter(Mode mode, std::string& out) : mode_(mode), out_(out) {}
+
+private:
+    void Visit(std::string_view name, ValueRef value) override {
+        if (!Handles(mode_, value.ops)) return;
+        // a repeated key keeps its first value, as in the tree
+        for (std::string_view seen : names_)
+            if (seen == name) return;
+        names_.push_back(name);
+        if (names_.size() > 1) out_ += ',';
+        AppendString(name, out_);
+        out_ += ':';
+        AppendValue(mode_, value, out_);
+    }
+    Mode mode_;
+    std::string& out_;
+    std::vector<std::string_view> names_;
+};
+
+void AppendValue(Mode mode, ValueRef v, std::string& out) {
+    switch (v.ops->kind) {
+        case Kind::Bool: out += As<bool>(v) ? "true" : "false"; return;
+        case Kind::Int32: AppendInteger(As<int32_t>(v), out); return;
+        case Kind::Int64: AppendInteger(As<int64_t>(v), out); return;
+        case Kind::UInt8: AppendInteger(static_cast<unsigned>(As<uint8_t>(v)), out); return;
+        case Kind::Float: out += Dump(FloatValue(As<float>(v))); return;
+        case Kind::Double: out += Dump(Value(As<double>(v))); return;
+        case Kind::String: AppendString(As<std::string>(v), out); return;
+        case Kind::DateTime: {
+            const auto& dt = As<DateTimeOffset>(v);
+            if (!dt.text.empty()) return AppendString(dt.text, out);
+            return AppendString(DateTimeOffset::FromParts(dt.unixMillis, dt.offsetMinutes, dt.hasOffset).text, out);
+        }
+        case Kind::Record: {
+            out += '{';
+            TextFieldWriter writer(mode, out);
+            v.ops->fields(v.ptr, writer);
+            out += '}';
+            return;
+        }
+        case Kind::Optional:
+            if (v.ops->size(v.ptr) == 0) {
+                out += mode == Mode::Simple && v.ops->inner->kind == Kind::String ? "\"\"" : "null";
+                return;
+            }
+            return AppendValue(mode, v.ops->at(v.ptr, 0), out);
+        case Kind::List: {
+            out += '[';
+            const std::size_t n = v.ops->size(v.ptr);
+            for (std::size_t i = 0; i < n; ++i) {
+                if (i > 0) out += ',';
+                AppendValue(mode, v.ops->at(v.ptr, i), out);
+            }
+            out += ']';
+            return;
+        }
+        case Kind::Map: {
+            const std::size_t n = v.ops->size(v.ptr);
+            // a repeated key: the tree keeps the last value at the first place
+            for (std::size_t i = 0; i < n; ++i)
+                for (std::size_t j = 0; j < i; ++j)
+                    if (v.ops->keyAt(v.ptr, i) == v.ops->keyAt(v.ptr, j)) {
+                        out += Dump(ToJson(mode, v));
+                        return;
+                    }
+            out += '{';
+            for (std::size_t i = 0; i < n; ++i) {
+                if (i > 0) out += ',';
+                AppendString(v.ops->keyAt(v.ptr, i), out);
+                out += ':';
+                AppendValue(mode, v.ops->at(v.ptr, i), out);
+            }
+            out += '}';
+            return;
+        }
+    }
+    out += "null";
+}
+
 // ---- reading ----
 
 const char* JsonTypeName(const Value& j) {
@@ -378,7 +485,9 @@ ReadResult Read(Mode mode, std::string_view text, ValueRef out) {
 }
 
 std::string Write(Mode mode, ValueRef value) {
-    return Dump(ToJson(mode, value));
+    std::string out;
+    AppendValue(mode, value, out);
+    return out;
 }
 
 ReadResult Peek(std::string_view text, std::string_view path, ValueRef out) {

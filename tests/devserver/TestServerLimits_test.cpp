@@ -175,4 +175,37 @@ TEST(TestServerLimits, IdleConnectionsCannotUseUpTheDescriptorsNorMakeTheServerS
     EXPECT_EQ(status, "HTTP/1.1 200 OK");
 }
 
+// The idle time counts from a connection's last step, not from its start:
+// a client that asks again within it keeps its connection for as long as it
+// goes on, and loses it once it stops.
+TEST(TestServerLimits, AKeptAliveConnectionStaysWhileItKeepsAsking) {
+    devserver::Options options;
+    options.idleTimeoutSeconds = 0.3;
+    devserver::TestServer server(options);
+    server.Answer("GET", kPort, "/ping", devserver::Response{200, "pong", "text/plain"});
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    timeval limit{5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    sockaddr_in addr = Endpoint(server.Address());
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const std::string request = "GET /ping HTTP/1.1\r\nHost: " + server.Address() + "\r\n\r\n";
+    // several idle times in all, never one without a request
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_EQ(send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size())) << i;
+        std::string answer;
+        char buffer[512];
+        while (answer.find("pong") == std::string::npos) {
+            ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+            ASSERT_GT(n, 0) << "closed before answer " << i;
+            answer.append(buffer, static_cast<std::size_t>(n));
+        }
+        EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 200 OK");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    char buffer[64];
+    EXPECT_EQ(recv(fd, buffer, sizeof buffer, 0), 0) << "still open after the idle time";
+    close(fd);
+}
+
 }  // namespace

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "TestRecords.h"
 #include "json/Json.h"
+#include "json/Value.h"
 
 namespace jsontest {
 namespace {
@@ -71,6 +75,53 @@ TEST(JsonWrite, DateTimesKeepTheirTextOrAreFormattedFromParts) {
 TEST(JsonWrite, InvalidUtf8IsReplacedInsteadOfThrowing) {
     const std::string out = json::WriteFull(BasicPayload{"CHAT", std::string("a\xff", 2)});
     EXPECT_EQ(out, "{\"code2\":\"CHAT\",\"msg\":\"a\xEF\xBF\xBD\"}");
+}
+
+// A record that names one key twice: the first value is written.
+struct RepeatedKey {
+    int32_t first = 1;
+    std::string second = "two";
+    void Fields(json::FieldList& f) { f("k", first)("k", second)("other", second); }
+};
+
+// The writers give the very text of the tree json::Dump writes, for the values
+// where escaping, number forms, unset optionals and repeated keys matter.
+TEST(JsonWrite, WrittenTextIsTheTreesText) {
+    auto both = [](const auto& value, const char* name) {
+        for (json::Mode mode : {json::Mode::Simple, json::Mode::Full}) {
+            const std::string written =
+                mode == json::Mode::Simple ? json::WriteSimple(value) : json::WriteFull(value);
+            EXPECT_EQ(written, json::Dump(json::ToValue(mode, value))) << name;
+        }
+    };
+    const std::string awkward[] = {"",
+                                   "plain text",
+                                   "quote \" and back\\slash",
+                                   std::string("nul \0 bell \a tab \t line \n cr \r ff \f bs \b esc \x1b"
+                                               " end", 50),
+                                   "del \x7f tilde ~",
+                                   "한글 닉네임",
+                                   "emoji \xF0\x9F\x98\x80",
+                                   "bad \xff\xfe utf-8 \xC3",
+                                   "overlong \xC0\xAF surrogate \xED\xA0\x80"};
+    for (const std::string& text : awkward) {
+        both(BasicPayload{text, text}, text.c_str());
+        both(Envelope<std::string>{text, text, -1}, text.c_str());
+    }
+    both(Account{0, -1, "", "1.2.3.4", true, -0.0, 1e-7f, 0, {}, std::nullopt}, "zeros and small float");
+    both(Account{1, 2, "x", "y", false, 1e300, 3.4028235e38f, 7, {-1, 0, 1}, "c"}, "large numbers");
+    both(Account{1, 2, "x", "y", false, std::nan(""), -INFINITY, 7, {}, ""}, "not a number, infinity");
+    both(NewRound{7, {"과일", "사과"}, {{1, "a", 2, true}, {3, "\"b\"", 4, false}}, {"x", "", "z"}}, "nested");
+    both(ReadyPayload{1, std::vector<Client>{}}, "empty list");
+    both(ConFuncElement{1, json::DateTimeOffset::FromParts(0, 60), std::nullopt, "n"}, "date-time from parts");
+    WinnerPayload repeated{{"W", "m"}, {{"a", 1}, {"b", 2}, {"a", 3}}, "answer"};
+    both(repeated, "a map with a repeated key");
+    WinnerPayload escapedKeys{{"W", "m"}, {{"key \"q\"", 1}, {"키", 2}, {"", 3}}, ""};
+    both(escapedKeys, "map keys that need escaping");
+    both(RepeatedKey{}, "a record with a repeated key");
+    SkinData shared;
+    shared.result = {std::make_shared<SkinDataElement>(SkinDataElement{"5", 1}), nullptr};
+    both(shared, "shared elements, one empty");
 }
 
 }  // namespace

@@ -367,7 +367,7 @@ struct GameServer::Impl {
     }
 
     Response OwnedSkinsAnswer(int64_t userId) {
-        if (!store.Account(userId)) return Text(404, "no such player");
+        if (!store.Exists(userId)) return Text(404, "no such player");
         auto owned = store.OwnedSkins(userId);
         auto catalogue = SkinCatalogue();
         if (!owned.empty() && !catalogue) return Text(500, "world file skins.json missing or not a JSON array");

@@ -75,7 +75,7 @@ struct LobbyRoutes::Impl {
     TestServer* server = nullptr;
     LobbyHooks hooks;
 
-    Impl(Store& s, const WorldFiles& w, NewAccount fresh) : store(s), world(w), data(s.Path(), fresh) {}
+    Impl(Store& s, const WorldFiles& w, NewAccount fresh) : store(s), world(w), data(s, fresh) {}
 
     std::optional<std::string> WorldFile(const std::string& name) const {
         auto file = world.Get(name);

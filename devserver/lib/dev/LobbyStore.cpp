@@ -41,22 +41,13 @@ constexpr std::array<std::string_view, 1> kTextColumns{"BenEndDt"};
 }  // namespace
 
 struct LobbyStore::Impl {
-    std::mutex mutex;
-    sqlite3* db = nullptr;
-    StatementCache cache{db, "lobby store: "};  // finalized before the connection closes
+    explicit Impl(Connection& c) : conn(c) {}
 
-    ~Impl() {
-        cache.Clear();
-        if (db) sqlite3_close(db);
-    }
+    Connection& conn;
+    std::mutex& mutex = conn.mutex;
+    StatementCache& cache = conn.cache;
 
-    void Exec(const std::string& sql) {
-        char* error = nullptr;
-        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK) return;
-        std::string why = error ? error : sqlite3_errmsg(db);
-        sqlite3_free(error);
-        throw StoreError("lobby store: " + why);
-    }
+    void Exec(const std::string& sql) { conn.Exec(sql, "lobby store: "); }
 
     template <class Fn>
     auto Transaction(Fn&& fn) {
@@ -66,7 +57,7 @@ struct LobbyStore::Impl {
             Exec("COMMIT");
             return result;
         } catch (...) {
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_exec(conn.db, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
         }
     }
@@ -78,13 +69,8 @@ struct LobbyStore::Impl {
     }
 };
 
-LobbyStore::LobbyStore(const std::string& path, NewAccount fresh) : impl_(std::make_unique<Impl>()) {
-    if (sqlite3_open_v2(path.c_str(), &impl_->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        std::string why = impl_->db ? sqlite3_errmsg(impl_->db) : "out of memory";
-        throw StoreError("lobby store: cannot open " + path + ": " + why);
-    }
-    sqlite3_busy_timeout(impl_->db, 2000);
-    impl_->Exec("PRAGMA foreign_keys = ON");
+LobbyStore::LobbyStore(Store& store, NewAccount fresh) : impl_(std::make_unique<Impl>(store.Shared())) {
+    std::lock_guard lock(impl_->mutex);
     impl_->Exec(kSchema);
     // the start values follow this run's options, so the trigger is made anew
     impl_->Exec("DROP TRIGGER IF EXISTS new_account_start");

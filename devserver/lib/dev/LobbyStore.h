@@ -1,7 +1,7 @@
 #pragma once
 // What the lobby reads besides accounts and skins: owned consumables, dated
 // convenience functions, and the development controls on accounts. Kept in
-// the accounts file (own connection, own tables). Thread-safe.
+// the accounts file (the account store's connection, own tables). Thread-safe.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -10,6 +10,8 @@
 #include <vector>
 
 namespace devserver::dev {
+
+class Store;
 
 // What a new account starts with.
 struct NewAccount {
@@ -31,10 +33,10 @@ struct DatedFunction {
 
 class LobbyStore {
 public:
-    // Opens the accounts file at `path` (created by Store), adds the tables,
-    // numbers accounts from 1001 on, and applies `fresh` to every account
-    // made from now on. Throws StoreError.
-    LobbyStore(const std::string& path, NewAccount fresh);
+    // Adds the tables to the accounts file of `store` (through its
+    // connection), numbers accounts from 1001 on, and applies `fresh` to
+    // every account made from now on. Throws StoreError.
+    LobbyStore(Store& store, NewAccount fresh);
     ~LobbyStore();
     LobbyStore(const LobbyStore&) = delete;
     LobbyStore& operator=(const LobbyStore&) = delete;

@@ -1,10 +1,14 @@
 #pragma once
-// Prepared statements of one SQLite connection, shared by the stores.
+// The accounts file's one SQLite connection and its prepared statements,
+// shared by the stores.
 
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -27,50 +31,52 @@ public:
         entries_.clear();
     }
 
-    // The prepared statement for sql, marked in use; nullptr when it is in
+    struct Entry {
+        sqlite3_stmt* stmt = nullptr;
+        bool busy = false;
+    };
+
+    // The entry of sql, its statement marked in use; nullptr when it is in
     // use already (the caller then prepares one of its own).
-    sqlite3_stmt* Borrow(const std::string& sql) {
+    Entry* Borrow(std::string_view sql) {
         auto it = entries_.find(sql);
-        if (it == entries_.end()) it = entries_.emplace(sql, Entry{Prepare(sql), false}).first;
+        if (it == entries_.end()) it = entries_.emplace(std::string(sql), Entry{Prepare(sql), false}).first;
         if (it->second.busy) return nullptr;
         it->second.busy = true;
-        return it->second.stmt;
+        return &it->second;
     }
-    void Return(sqlite3_stmt* stmt) {
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
-        for (auto& [sql, entry] : entries_)
-            if (entry.stmt == stmt) entry.busy = false;
+    void Return(Entry& entry) {
+        sqlite3_reset(entry.stmt);
+        sqlite3_clear_bindings(entry.stmt);
+        entry.busy = false;
     }
-    sqlite3_stmt* Prepare(const std::string& sql) {
+    sqlite3_stmt* Prepare(std::string_view sql) {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
             throw StoreError(prefix_ + sqlite3_errmsg(db_));
         return stmt;
     }
 
 private:
-    struct Entry {
-        sqlite3_stmt* stmt = nullptr;
-        bool busy = false;
+    // looked up by the SQL text without copying it
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
     sqlite3*& db_;
     std::string prefix_;
-    std::unordered_map<std::string, Entry> entries_;
+    std::unordered_map<std::string, Entry, TextHash, std::equal_to<>> entries_;  // nodes never move
 };
 
 class Statement {
 public:
-    Statement(StatementCache& cache, const std::string& sql) : cache_(cache), db_(cache.Db()) {
-        stmt_ = cache.Borrow(sql);
-        if (!stmt_) {
-            stmt_ = cache.Prepare(sql);
-            owned_ = true;
-        }
+    Statement(StatementCache& cache, std::string_view sql) : cache_(cache), db_(cache.Db()) {
+        entry_ = cache.Borrow(sql);
+        stmt_ = entry_ ? entry_->stmt : cache.Prepare(sql);
     }
     ~Statement() {
-        if (owned_) sqlite3_finalize(stmt_);
-        else cache_.Return(stmt_);
+        if (entry_) cache_.Return(*entry_);
+        else sqlite3_finalize(stmt_);
     }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -100,8 +106,53 @@ public:
 private:
     StatementCache& cache_;
     sqlite3* db_;
+    StatementCache::Entry* entry_ = nullptr;  // null: a statement of its own
     sqlite3_stmt* stmt_ = nullptr;
-    bool owned_ = false;
+};
+
+// The one connection to the accounts file, for every store: one lock, one
+// statement cache. The connection holds the file exclusively, so that no
+// transaction pays for file locks; another program may open the file once
+// the server has stopped.
+struct Connection {
+    // Opens (or creates) the file; throws StoreError.
+    explicit Connection(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+            std::string why = db ? sqlite3_errmsg(db) : "out of memory";
+            sqlite3_close(db);
+            db = nullptr;
+            throw StoreError("store: cannot open " + path + ": " + why);
+        }
+        sqlite3_busy_timeout(db, 2000);
+        try {
+            Exec("PRAGMA foreign_keys = ON", "store: ");
+            // before the log mode: a write-ahead log without shared memory
+            Exec("PRAGMA locking_mode = EXCLUSIVE", "store: ");
+            Exec("PRAGMA journal_mode = WAL", "store: ");
+        } catch (...) {
+            sqlite3_close(db);
+            db = nullptr;
+            throw;
+        }
+    }
+    ~Connection() {
+        cache.Clear();
+        if (db) sqlite3_close(db);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void Exec(const std::string& sql, const std::string& errorPrefix) {
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK) return;
+        std::string why = error ? error : sqlite3_errmsg(db);
+        sqlite3_free(error);
+        throw StoreError(errorPrefix + why);
+    }
+
+    std::mutex mutex;  // one call of a store at a time
+    sqlite3* db = nullptr;
+    StatementCache cache{db, "store: "};  // finalized before the connection closes
 };
 
 }  // namespace devserver::dev

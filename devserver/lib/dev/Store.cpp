@@ -90,29 +90,20 @@ std::chrono::system_clock::time_point ParseTime(const std::string& text) {
 }  // namespace
 
 struct Store::Impl {
-    std::mutex mutex;
-    sqlite3* db = nullptr;
+    explicit Impl(const std::string& file) : path(file), conn(file) {}
+
     std::string path;
-    StatementCache cache{db, "store: "};  // finalized before the connection closes
+    Connection conn;
+    std::mutex& mutex = conn.mutex;
+    StatementCache& cache = conn.cache;
     // Sessions looked up so far: only SignIn changes a token, and it drops
     // the player's entry, so the file is read once per token.
     std::unordered_map<std::string, Session> sessions;
 
-    ~Impl() {
-        cache.Clear();
-        if (db) sqlite3_close(db);
-    }
-
-    void Exec(const char* sql) {
-        char* error = nullptr;
-        if (sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK) return;
-        std::string why = error ? error : sqlite3_errmsg(db);
-        sqlite3_free(error);
-        throw StoreError("store: " + why);
-    }
+    void Exec(const char* sql) { conn.Exec(sql, "store: "); }
 
     // One statement through the cache.
-    void Run(const std::string& sql) { Statement(cache, sql).Step(); }
+    void Run(std::string_view sql) { Statement(cache, sql).Step(); }
 
     // Runs fn inside one transaction, rolled back when it throws.
     template <class Fn>
@@ -128,7 +119,7 @@ struct Store::Impl {
                 return result;
             }
         } catch (...) {
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_exec(conn.db, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
         }
     }
@@ -140,27 +131,24 @@ struct Store::Impl {
     }
 };
 
-Store::Store(const std::string& dataDir) : impl_(std::make_unique<Impl>()) {
+namespace {
+std::string AccountsFile(const std::string& dataDir) {
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec) throw StoreError("store: cannot create " + dataDir + ": " + ec.message());
-    impl_->path = (std::filesystem::path(dataDir) / "accounts.sqlite").string();
-    if (sqlite3_open_v2(impl_->path.c_str(), &impl_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        std::string why = impl_->db ? sqlite3_errmsg(impl_->db) : "out of memory";
-        throw StoreError("store: cannot open " + impl_->path + ": " + why);
-    }
-    sqlite3_busy_timeout(impl_->db, 2000);
-    impl_->Exec("PRAGMA foreign_keys = ON");
-    // A write-ahead log lets a read skip the file locks, the journal checks
-    // and the header read that each read transaction costs otherwise.
-    impl_->Exec("PRAGMA journal_mode = WAL");
+    return (std::filesystem::path(dataDir) / "accounts.sqlite").string();
+}
+}  // namespace
+
+Store::Store(const std::string& dataDir) : impl_(std::make_unique<Impl>(AccountsFile(dataDir))) {
     impl_->Exec(kSchema);
 }
 
 Store::~Store() = default;
 
 const std::string& Store::Path() const { return impl_->path; }
+
+Connection& Store::Shared() { return impl_->conn; }
 
 int64_t Store::SignIn(int64_t platformId, const std::string& lanIp, const std::string& sessionToken) {
     std::lock_guard lock(impl_->mutex);
@@ -220,6 +208,11 @@ std::optional<MurvaleCommon::AccountInfo> Store::Account(int64_t userId) {
     return a;
 }
 
+bool Store::Exists(int64_t userId) {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->Exists(userId);
+}
+
 std::optional<Session> Store::SessionOf(const std::string& sessionToken) {
     if (sessionToken.empty()) return std::nullopt;
     std::lock_guard lock(impl_->mutex);
@@ -276,7 +269,7 @@ Outcome Store::ChangeGoods(int64_t userId, Goods kind, int64_t value) {
             return Outcome::Ok;
         }
         std::string select = std::string("SELECT ") + column + " FROM accounts WHERE Id = ?1";
-        Statement st(impl_->cache, select.c_str());
+        Statement st(impl_->cache, select);
         st.Bind(1, userId);
         st.Step();
         int64_t balance = st.Int(0);
@@ -286,7 +279,7 @@ Outcome Store::ChangeGoods(int64_t userId, Goods kind, int64_t value) {
         if (after < 0) return Outcome::NotEnough;
         if (after > std::numeric_limits<int32_t>::max()) return Outcome::OutOfRange;
         std::string sql = std::string("UPDATE accounts SET ") + column + " = ?2, UpdateDt = ?3 WHERE Id = ?1";
-        Statement update(impl_->cache, sql.c_str());
+        Statement update(impl_->cache, sql);
         update.Bind(1, userId).Bind(2, after).Bind(3, Now()).Step();
         return Outcome::Ok;
     });

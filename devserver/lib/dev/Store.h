@@ -13,6 +13,8 @@
 
 namespace devserver::dev {
 
+struct Connection;
+
 struct StoreError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -44,11 +46,14 @@ public:
     Store& operator=(const Store&) = delete;
 
     const std::string& Path() const;
+    // The file's one connection, for the other stores of the same file.
+    Connection& Shared();
 
     // The account of a platform player, created without a nickname on the
     // first sign-in; records the address and the new session token.
     int64_t SignIn(int64_t platformId, const std::string& lanIp, const std::string& sessionToken);
     std::optional<MurvaleCommon::AccountInfo> Account(int64_t userId);
+    bool Exists(int64_t userId);
     // The account whose latest sign-in issued this token.
     std::optional<Session> SessionOf(const std::string& sessionToken);
 

@@ -28,7 +28,11 @@ public:
 private:
     std::string dir_;
     mutable std::mutex mutex_;
-    mutable std::map<std::string, std::shared_ptr<const WorldFile>> files_;
+    struct Kept {
+        std::string path;
+        std::shared_ptr<const WorldFile> file;
+    };
+    mutable std::map<std::string, Kept, std::less<>> files_;
 };
 
 }  // namespace devserver::dev

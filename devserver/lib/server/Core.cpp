@@ -44,7 +44,7 @@ void Core::Record(const Request& request) {
 }
 
 Response Core::Answer(const Request& request) {
-    Handler handler;
+    std::shared_ptr<const Handler> handler;
     {
         std::lock_guard lock(mutex);
         for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
@@ -61,9 +61,9 @@ Response Core::Answer(const Request& request) {
             break;
         }
     }
-    if (!handler) return Response{404, "", "text/plain"};
+    if (!handler || !*handler) return Response{404, "", "text/plain"};
     try {
-        return handler(request);
+        return (*handler)(request);
     } catch (const std::exception& e) {
         return Response{500, e.what(), "text/plain"};
     }

@@ -24,7 +24,7 @@ struct Route {
     std::string method;
     int port = 0;
     std::string pattern;
-    Handler handler;
+    std::shared_ptr<const Handler> handler;  // shared, so a request does not copy it
     std::shared_ptr<std::deque<Response>> queue;  // AnswerInOrder
 };
 

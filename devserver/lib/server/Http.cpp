@@ -5,6 +5,7 @@
 #include <boost/beast/http/write.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,33 +51,49 @@ public:
         });
     }
 
-    void WriteAnswer(const Response& response, bool keepAlive) {
-        auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(response.status), 11);
-        res->set(http::field::server, "murvale-devserver");
-        if (!response.contentType.empty()) res->set(http::field::content_type, response.contentType);
-        for (const auto& [name, value] : response.headers) res->set(name, value);
-        res->body() = response.body;
-        res->keep_alive(keepAlive);
-        res->prepare_payload();
+    void WriteAnswer(Response response, bool keepAlive) {
+        // one answer at a time per connection: the next request is read once it is out
+        res_.emplace(static_cast<http::status>(response.status), 11);
+        res_->set(http::field::server, "murvale-devserver");
+        if (!response.contentType.empty()) res_->set(http::field::content_type, response.contentType);
+        for (const auto& [name, value] : response.headers) res_->set(name, value);
+        res_->body() = std::move(response.body);
+        res_->keep_alive(keepAlive);
+        res_->prepare_payload();
         // a client that stops reading is an idle one
         Arm();
         auto self = shared_from_this();
-        http::async_write(stream_, *res, [self, res, keepAlive](boost::system::error_code ec, std::size_t) {
+        http::async_write(stream_, *res_, [self, keepAlive](boost::system::error_code ec, std::size_t) {
             if (ec || !keepAlive) return self->Shut();
             self->ReadRequest();
         });
     }
 
 private:
+    using IdleClock = std::chrono::steady_clock;
+
     // Ends the connection unless the next step (handshake, request, answer)
     // completes within the idle time: idle and trickling clients go, so they
-    // cannot hold every descriptor of the server.
+    // cannot hold every descriptor of the server. Each step only moves the
+    // deadline; the one timer wait, when it ends, waits on for a later one.
     void Arm() {
-        idle_.expires_after(io_.IdleTimeout());
+        deadline_ = IdleClock::now() + io_.IdleTimeout();
+        if (!waiting_) Wait();
+    }
+    // Waiting on something that is not the client is not idling.
+    void Disarm() { deadline_ = IdleClock::time_point::max(); }
+
+    void Wait() {
+        waiting_ = true;
+        idle_.expires_at(deadline_);
         std::weak_ptr<HttpConnection> weak = shared_from_this();
         idle_.async_wait([weak](boost::system::error_code ec) {
-            if (ec) return;
-            if (auto self = weak.lock()) self->Shut();
+            auto self = weak.lock();
+            if (!self) return;
+            self->waiting_ = false;
+            if (ec || self->deadline_ == IdleClock::time_point::max()) return;
+            if (IdleClock::now() >= self->deadline_) return self->Shut();
+            self->Wait();
         });
     }
 
@@ -87,7 +104,7 @@ private:
         auto self = shared_from_this();
         http::async_read(stream_, buffer_, *parser_, [self](boost::system::error_code ec, std::size_t) {
             if (ec) return self->Shut();
-            self->idle_.cancel();
+            self->Disarm();
             self->OnRequest();
         });
     }
@@ -110,16 +127,16 @@ private:
         Response response = io_.core.Answer(record);
         bool keepAlive = req.keep_alive();
         if (response.gate && !response.gate->Released()) Hold(std::move(response), keepAlive);
-        else WriteAnswer(response, keepAlive);
+        else WriteAnswer(std::move(response), keepAlive);
     }
 
     // Kept alive in the server until its gate opens; waiting is not idling.
     void Hold(Response response, bool keepAlive) {
-        idle_.cancel();
+        Disarm();
         auto id = io_.nextHeld++;
         auto gate = response.gate;
-        io_.heldAnswers[id] = [self = shared_from_this(), response = std::move(response), keepAlive] {
-            self->WriteAnswer(response, keepAlive);
+        io_.heldAnswers[id] = [self = shared_from_this(), response = std::move(response), keepAlive]() mutable {
+            self->WriteAnswer(std::move(response), keepAlive);
         };
         std::weak_ptr<Io> weak = io_.self;
         gate->WhenReleased([weak, id] {
@@ -143,7 +160,10 @@ private:
     int port_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
+    std::optional<http::response<http::string_body>> res_;
     asio::steady_timer idle_;
+    IdleClock::time_point deadline_ = IdleClock::time_point::max();
+    bool waiting_ = false;
 };
 
 }  // namespace
