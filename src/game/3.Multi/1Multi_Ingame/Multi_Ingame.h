@@ -29,6 +29,12 @@ class Multi_Ingame_UI;
 class MultiChatManager;
 class PortraitChatManager;
 class IngameUserSlot;
+class IngamePopupManager;
+class LastChanceButton;
+class UpperSideManager;
+namespace engine {
+class ParticleEffect;
+}
 
 class Multi_Ingame : public Base_GameManager {
 public:
@@ -157,23 +163,94 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    // ---- received round, kick-vote and super-host messages: the round's
-    // work fills these; the router already hands them their payloads.
-    void ReceiveStartGame() {}
-    void ExplainOrder(std::int64_t) {}
-    void ShowExplain(const std::string&, std::int64_t) {}
-    void ExplainTimeout(std::int64_t) {}
-    void ReceiveLateExplain(const std::string&, std::int64_t) {}
-    void DebateStart() {}
-    void DebateEnd() {}
-    void ReceiveTimeChange(bool, std::int64_t) {}
-    void Timer(const MurvaleCommon::WebSocketBase<MurvaleCommon::TimerPayload>&) {}
-    void VoteOrder() {}
-    void ReceiveVote(std::int64_t) {}
-    void ShowVoteResult(const MurvaleCommon::WebSocketBase<MurvaleCommon::VoteResultPayload>&) {}
-    void LastChanceWordSetting(const MurvaleCommon::WebSocketBase<MurvaleCommon::LiarSelectPhasePayload>&) {}
-    void ShowLiarChoice(const MurvaleCommon::WebSocketBase<MurvaleCommon::LiarSelectResultPayload>&) {}
-    void GameCancel(const MurvaleCommon::WebSocketBase<MurvaleCommon::GameCancelPayload>&) {}
+    // ---- the round: phases, vote, the liar's last guess and the result
+    // (Multi_IngameRound.cpp, Multi_IngameResult.cpp)
+    static constexpr int kExplainLength = 100;
+    static constexpr int kLateExplainLength = 80;
+    // Below this many LP a player cannot stay in a liar room.
+    static constexpr int kLeastLP = 20;
+    // The word eraser (in-match item 32).
+    static constexpr int kEraserItemId = 32;
+
+    engine::Ref<UpperSideManager> upperUIManager;
+    engine::Ref<IngamePopupManager> popupManager;
+    engine::Ref<engine::GameObject> resultWindow;
+    engine::Ref<engine::ui::Text> resultText;  // the vote counts
+    engine::Ref<engine::GameObject> voteButton;
+    engine::Ref<engine::GameObject> voteMark;
+    engine::Ref<engine::GameObject> panel_OpenBook;
+    engine::Ref<engine::GameObject> btn_OpenBook;
+    std::vector<engine::Ref<engine::ui::Button>> btns_OpenBook;
+    engine::Ref<engine::GameObject> lastChancePanel;
+    std::vector<engine::Ref<LastChanceButton>> btns_LastChance;
+    engine::Ref<engine::GameObject> popup_gameResult;
+    engine::Ref<engine::ui::Text> txt_resultHelpPopup;
+    engine::Ref<engine::ParticleEffect> confetiParticle;
+    engine::Ref<engine::GameObject> particleTarget;
+    engine::Ref<engine::ui::Button> btn_lpRecovery;
+    engine::Ref<engine::ui::Button> btn_eraser;
+    engine::Ref<engine::ui::Button> btn_2xTimer;
+
+    bool isSentExplain = false;    // the own explanation was sent this round
+    bool isOverMyTurn = false;     // the own turn timed out
+    bool isMyExplainTurn = false;  // the own explanation may be sent now
+    int orderNum = 1;              // the number the next explanation gets
+    bool isUse2xItem = false;      // the round's free time change is used
+    std::int64_t votedUserID = 0;  // the chosen player, 0 for none
+    bool isVoteTime = false;       // the own vote may be sent
+    int timerTime = 0;             // the timer value last shown
+    bool isLPRecoveryPopupOn = false;
+    bool isUseEraser = false;
+    bool isShowingPlayerComment = false;
+    int losingLP = 0;
+    bool isLiarChoiceSent = false;  // the liar's pick went out; the timer sends no second one
+
+    // round start and words
+    void ReceiveStartGame();
+    void DistributeWord();
+    void OpenBookOption();
+    void OpenOpenBookPanel();
+    // explanations
+    void ExplainOrder(std::int64_t explainerID);
+    void ExplainTime();
+    void ShowExplain(const std::string& contents, std::int64_t senderId);
+    void ExplainTimeout(std::int64_t userId);
+    void SendExplain();
+    void SendLateExplain();
+    void ReceiveLateExplain(const std::string& contents, std::int64_t senderId);
+    // talk
+    void DebateStart();
+    void DebateEnd();
+    void RequestExtraTime(bool plus);
+    void ReceiveTimeChange(bool plus, std::int64_t senderId);
+    void Timer(const MurvaleCommon::WebSocketBase<MurvaleCommon::TimerPayload>& data);
+    void ShowOrHidePlayerArgument();
+    void HidePlayerComment();
+    // vote
+    void VoteOrder();
+    void Vote(IngameUserSlot* correspondingSlot);
+    void SendVote(bool abstain);
+    void ReceiveVote(std::int64_t senderId);
+    void VoteObjectReset();
+    void ShowVoteResult(const MurvaleCommon::WebSocketBase<MurvaleCommon::VoteResultPayload>& data);
+    void ShowResult(bool liarArrested, bool spyArrested);
+    void ResultWindowReset();
+    // the caught liar's last guess
+    void LastChanceWordSetting(const MurvaleCommon::WebSocketBase<MurvaleCommon::LiarSelectPhasePayload>& data);
+    void SendLiarChoice(const std::string& answerWord);
+    void ShowLiarChoice(const MurvaleCommon::WebSocketBase<MurvaleCommon::LiarSelectResultPayload>& data);
+    // the end of a round
+    // The round's summary line; selectedWord is shown as given.
+    std::string ResultLog(bool isLiarPicked, const std::string& selectedWord, bool isNormalsWin, bool isResultLog);
+    void ShowResultFX(bool isLiarWin);
+    void GameCancel(const MurvaleCommon::WebSocketBase<MurvaleCommon::GameCancelPayload>& data);
+    void ResetAtEnd();
+    void GetAccountInfo(std::int64_t userID);
+    // The round's objects on the screen (Multi_IngameRoundScene.cpp).
+    void BuildRoundWidgets(engine::GameObject* root, engine::GameObject* panel);
+
+    // ---- received kick-vote and super-host messages: the kick vote's work
+    // fills these; the router already hands them their payloads.
     void OpenKickVoteCanvas(std::int64_t) {}
     void ShowKickVoteResult(const MurvaleCommon::WebSocketBase<MurvaleCommon::KickResultPayload>&) {}
     void ReceiveSuperKick(const std::string&) {}
@@ -205,6 +282,19 @@ private:
     void OnKnock(const MurvaleCommon::ChannelChatMSGPayload& knock);
     void OnChatLine(const MurvaleCommon::WebSocketBase<MurvaleCommon::TalkOnlyWebSocketBasicPayload>& message);
 
+    // ---- the round's own helpers
+    using Then = std::function<void(Multi_Ingame&)>;
+    // The narrator's line, held `seconds`, then `then` while this room lives.
+    void Narrate(const std::string& text, int seconds, Then then = {});
+    void CloseNarrator();
+    void SetStatus(const char* status);
+    void PhaseNotice(int status);
+    void ShowTimer(int seconds);
+    void ClearTimer();
+    void Help(const char* keyword);
+    void MessageBox(const std::string& text);
+    engine::Task<void> AccountReload(std::int64_t userID);
+    engine::Ref<engine::GameObject> voteMarkHome_;  // where the vote mark goes back to
     std::unique_ptr<MurvaleCommon::SocketRouter> router_;
     bool hostIdleRunning_ = false;
     bool noGameRunning_ = false;

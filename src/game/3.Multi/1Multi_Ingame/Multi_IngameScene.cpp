@@ -54,5 +54,6 @@ void Multi_Ingame::BuildScene(engine::SceneData& scene) {
     OnClick(start, c, &Multi_Ingame::StartGame);
     MakeButton(buttons, MURVALE_FIELD(c, optionBtn), "", Place::At({0.5f, 0.5f}, {0, 0}, {240, 140}));
     MakeButton(buttons, MURVALE_FIELD(c, btn_report), "", Place::At({0.5f, 0.5f}, {0, 0}, {240, 140}));
+    c->BuildRoundWidgets(root, panel);
     root->SetActive(true);
 }

@@ -11,3 +11,11 @@ void Multi_Ingame_UI::RoomIDSetting(std::int64_t gameSequence) {
         engine::ui::SetPlayerText(text, "ID : " + (user ? user->roomID : std::string()) + "(" +
                                             std::to_string(gameSequence) + ")");
 }
+
+void Multi_Ingame_UI::SetTimerText(int value) {
+    if (auto* text = timerText.Get()) text->text = std::to_string(value) + "s";
+}
+
+void Multi_Ingame_UI::TimerTextClear() {
+    if (auto* text = timerText.Get()) text->text.clear();
+}

@@ -1,0 +1,173 @@
+// The round's objects on the match screen: the narrator, the upper panel and
+// help popups, the timer, the talk's buttons, the vote, the vote counts, the
+// open book, the liar's last chance, the result help and the winners'
+// effects. Objects carry the controller's field names.
+#include <string>
+
+#include "0.Common/Murvale.h"
+#include "3.Multi/1Multi_Ingame/IngameButtons.h"
+#include "3.Multi/1Multi_Ingame/IngamePopupManager.h"
+#include "3.Multi/1Multi_Ingame/IngameUserSlot.h"
+#include "3.Multi/1Multi_Ingame/LastChanceButton.h"
+#include "3.Multi/1Multi_Ingame/Multi_Ingame.h"
+#include "3.Multi/1Multi_Ingame/Multi_Ingame_UI.h"
+#include "3.Multi/1Multi_Ingame/PortraitChatManager.h"
+#include "3.Multi/1Multi_Ingame/UpperSideManager.h"
+#include "engine/Effects.h"
+#include "engine/Text.h"
+#include "engine/ui/Builders.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::ui::Place;
+using MurvaleCommon::Murvale;
+
+// The most candidate words a room deals.
+constexpr int kWordButtons = 20;
+constexpr int kWordColumns = 4;
+
+std::string Row(int index) { return Murvale::GetSafeText(Murvale::IngameSceneText, index); }
+
+// Every click runs `action` on the match while it lives.
+template <class Action>
+engine::ui::Button* OnClickDo(engine::ui::Button* button, Multi_Ingame* match, Action action) {
+    button->onClick.AddPersistentListener([self = match->SelfRef<Multi_Ingame>(), action] {
+        if (auto* m = self.Get()) action(*m);
+    });
+    return button;
+}
+
+// A window in the middle of the screen with a title, hidden.
+GameObject* Window(GameObject* parent, engine::ui::Name name, const std::string& title, engine::ui::Vector2 size) {
+    const auto& theme = engine::ui::CurrentTheme();
+    auto* window = engine::ui::MakePanel(parent, name, Place::Centered(size));
+    window->color = engine::Color{0.1f, 0.12f, 0.2f, 0.94f};
+    window->cornerRadius = 24;
+    GameObject* root = &window->gameObject();
+    engine::ui::MakeLabel(root, "txt_title", theme.body.Colored(engine::ui::Rgb(255, 214, 102)), Place::Top(80, 10),
+                          title);
+    root->SetActive(false);
+    return root;
+}
+
+// Rows of word buttons under a window's title; `make` makes one.
+template <class Make>
+void WordGrid(GameObject* window, Make make) {
+    auto* grid = &engine::ui::MakeColumn(window, "words", Place::Fill(20, 20, 20, 100), 12)->gameObject();
+    GameObject* row = nullptr;
+    for (int i = 0; i < kWordButtons; ++i) {
+        if (i % kWordColumns == 0) row = &engine::ui::MakeRow(grid, "row" + std::to_string(i / kWordColumns),
+                                                              Place::At({0.5f, 1}, {0, 0}, {0, 90}), 12)
+                                               ->gameObject();
+        make(row, i);
+    }
+}
+
+}  // namespace
+
+void Multi_Ingame::BuildRoundWidgets(GameObject* root, GameObject* panel) {
+    using namespace engine::ui;
+    const Theme& theme = CurrentTheme();
+    auto* c = this;
+    auto* widgets = ui.Get();
+    murvaleSystemString = Row(20);
+
+    MakeUpperSideManager(root, MURVALE_FIELD(c, upperUIManager), Place::At({0.5f, 1}, {0, -20}, {760, 230}, {0.5f, 1}));
+    MakeIngamePopupManager(nullptr, MURVALE_FIELD(c, popupManager), 40);
+    MakePortraitChatManager(panel, MURVALE_FIELD(c, portraitChatManager),
+                            Place::At({0.5f, 1}, {0, -10}, {540, 300}, {0.5f, 1}));
+    if (widgets)
+        MakeLabel(panel, MURVALE_FIELD(widgets, timerText), theme.title.Colored(engine::ui::Rgb(255, 120, 90)),
+                  Place::At({0.5f, 1}, {0, -320}, {300, 90}, {0.5f, 1}));
+
+    // the chat input, the hint, time and late-explanation buttons
+    auto* lower = &MakeRow(root, "lowerSpace", Place::Bottom(120, 170), 12)->gameObject();
+    auto* input = MakeInput(lower, MURVALE_FIELD(c, IF_chat), "", Place::At({0.5f, 0.5f}, {0, 0}, {520, 100}));
+    input->characterLimit = 200;
+    auto* hint = MakeButton(lower, "btn_hint", Row(0), Place::At({0.5f, 0.5f}, {0, 0}, {150, 100}));
+    OnClick(hint, c, &Multi_Ingame::ShowOrHidePlayerArgument);
+    IngameBtn::Attach(hint, false);
+    auto* plus = MakeButton(lower, "btn_timePlus", "+", Place::At({0.5f, 0.5f}, {0, 0}, {90, 100}));
+    OnClickDo(plus, c, [](Multi_Ingame& m) { m.RequestExtraTime(true); });
+    IngameBtn::Attach(plus, true)->OnOff(false, false);
+    auto* minus = MakeButton(lower, "btn_timeMinus", "-", Place::At({0.5f, 0.5f}, {0, 0}, {90, 100}));
+    OnClickDo(minus, c, [](Multi_Ingame& m) { m.RequestExtraTime(false); });
+    IngameBtn::Attach(minus, true)->OnOff(false, false);
+    OnClick(MakeButton(lower, "btn_lateExplain", Row(103), Place::At({0.5f, 0.5f}, {0, 0}, {150, 100})), c,
+            &Multi_Ingame::SendLateExplain);
+
+    // the in-match items' buttons; their uses come with the items
+    auto* items = &MakeColumn(root, "itemButtons", Place::At({1, 0}, {-20, 300}, {150, 340}, {1, 0}), 10)->gameObject();
+    btn_lpRecovery = RefOf(MakeButton(items, "btn_lpRecovery", "LP", Place::At({0.5f, 1}, {0, 0}, {150, 100})));
+    btn_eraser = RefOf(MakeButton(items, "btn_eraser", "✎", Place::At({0.5f, 1}, {0, 0}, {150, 100})));
+    btn_2xTimer = RefOf(MakeButton(items, "btn_2xTimer", "⏱", Place::At({0.5f, 1}, {0, 0}, {150, 100})));
+    btn_lpRecovery->interactable = btn_eraser->interactable = btn_2xTimer->interactable = false;
+
+    // the vote: the vote and abstain buttons and the mark on the chosen seat
+    auto* vote = &MakeRow(root, MURVALE_FIELD(c, voteButton), Place::Bottom(140, 20), 20)->gameObject();
+    OnClickDo(MakeButton(vote, "btn_vote", Row(8), Place::At({0.5f, 0.5f}, {0, 0}, {300, 120})), c,
+              [](Multi_Ingame& m) { m.SendVote(false); });
+    OnClickDo(MakeButton(vote, "btn_abstain", Row(7), Place::At({0.5f, 0.5f}, {0, 0}, {300, 120})), c,
+              [](Multi_Ingame& m) { m.SendVote(true); });
+    vote->SetActive(false);
+    auto* mark = MakeImage(panel, MURVALE_FIELD(c, voteMark), nullptr, Place::At({0.5f, 0.5f}, {0, 0}, {120, 120}),
+                           engine::ui::Rgb(196, 0, 69));
+    mark->cornerRadius = 60;
+    mark->raycastTarget = false;
+    mark->gameObject().SetActive(false);
+
+    // the vote counts
+    auto* result = Window(root, MURVALE_FIELD(c, resultWindow), engine::Format("-{0}-", Row(106)), {620, 700});
+    MakeLabel(result, MURVALE_FIELD(c, resultText), theme.body.Colored(engine::Color::White()).Aligned(TextAnchor::UpperCenter),
+              Place::Fill(30, 30, 30, 100));
+
+    // the open book: the button shows the candidates to everyone
+    auto* openBook = MakeButton(root, MURVALE_FIELD(c, btn_OpenBook), Row(1), Place::At({0, 0}, {20, 300}, {200, 100}, {0, 0}));
+    OnClick(openBook, c, &Multi_Ingame::OpenOpenBookPanel);
+    openBook->gameObject().SetActive(false);
+    auto* book = Window(root, MURVALE_FIELD(c, panel_OpenBook), Row(10), {1000, 700});
+    WordGrid(book, [&](GameObject* row, int i) {
+        auto* word = MakeButton(row, "word" + std::to_string(i), "", Place::At({0.5f, 0.5f}, {0, 0}, {220, 90}));
+        word->gameObject().SetActive(false);
+        btns_OpenBook.push_back(RefOf(word));
+    });
+
+    // the caught liar's last chance
+    auto* lastChance = Window(root, MURVALE_FIELD(c, lastChancePanel), Row(11), {1000, 700});
+    WordGrid(lastChance, [&](GameObject* row, int i) {
+        auto* word = MakeLastChanceButton(row, "word" + std::to_string(i), Place::At({0.5f, 0.5f}, {0, 0}, {220, 90}));
+        word->gameObject().SetActive(false);
+        btns_LastChance.push_back(word->SelfRef<LastChanceButton>());
+    });
+
+    // the round's summary, when the player keeps the result help on
+    auto* help = Window(root, MURVALE_FIELD(c, popup_gameResult), Murvale::GetSafeText(Murvale::MultiOptionSceneText, 21),
+                        {800, 900});
+    MakeLabel(help, MURVALE_FIELD(c, txt_resultHelpPopup),
+              theme.body.Colored(engine::Color::White()).Aligned(TextAnchor::UpperLeft), Place::Fill(30, 130, 30, 100));
+    OnClickDo(MakeButton(help, "btn_OK", Murvale::GetSafeText(Murvale::commonText, 0), Place::Bottom(100, 20)), c,
+              [](Multi_Ingame& m) {
+                  if (auto* popup = m.popup_gameResult.Get()) popup->SetActive(false);
+              });
+
+    // the winners' effects: confetti over the screen and a burst from every
+    // seat towards the target, which the result moves onto the liar's seat
+    auto* confetti = &MakeRect(root, "confetiParticle", Place::Top(10))->gameObject();
+    confetiParticle = confetti->AddComponent<engine::ParticleEffect>()->SelfRef<engine::ParticleEffect>();
+    confetiParticle->burstCount = 60;
+    confetiParticle->spread = 540;
+    auto* target = &MakeRect(panel, MURVALE_FIELD(c, particleTarget), Place::Centered({10, 10}))->gameObject();
+    particleTarget = target->SelfRef();
+    for (const auto& ref : userSlots) {
+        auto* seat = ref.Get();
+        if (!seat) continue;
+        auto* emitter = &MakeRect(&seat->gameObject(), "particleMaker", Place::Centered({10, 10}))->gameObject();
+        auto* particles = emitter->AddComponent<engine::ParticleEffect>();
+        particles->attractorTarget = target->SelfRef();
+        seat->particleMaker = particles->SelfRef<engine::ParticleEffect>();
+        // the seat's balloon is its vote button
+        if (auto* button = seat->thisButton.Get())
+            OnClickDo(button, c, [slot = seat->SelfRef<IngameUserSlot>()](Multi_Ingame& m) { m.Vote(slot.Get()); });
+    }
+}
