@@ -18,6 +18,7 @@
 #include "engine/Object.h"
 #include "engine/Prefs.h"
 #include "net/WebSocket.h"
+#include "support/Settle.h"
 
 namespace {
 
@@ -245,7 +246,8 @@ TEST_F(MatchTest, MessagesBeforeTheSetUpAreDroppedNotQueued) {
                       .Hold(gate));
     ASSERT_TRUE(Enter(false));
     server.Push(socketId, Join({{kId, kNick, 0, true}, {kBob, "Bob", 1}}, kBob));
-    PumpAnswers();
+    // everything on its way but the held record and the room socket
+    EXPECT_TRUE(testsupport::Settle(engine, 2));
     EXPECT_FALSE(match->initComplete);
     gate->Release();
     ASSERT_TRUE(Pump([&] { return match->initComplete; }));

@@ -63,7 +63,7 @@ protected:
     void EnterRoom(int mode = 1, bool openBook = false) {
         Room(Members(), "GAME_NONE", "", mode, openBook ? ",\"optionOpenBook\":true" : "");
         ASSERT_TRUE(Enter());
-        ASSERT_TRUE(testsupport::Settle(engine, 1));
+        ASSERT_TRUE(SettleAnswers(engine));
     }
 
     static std::string PhaseStart(std::int64_t liar, std::int64_t spy = 0) {
@@ -103,7 +103,7 @@ protected:
         Deliver(PhaseStart(liar, spy));
         Narration(2);
         Narration(3);
-        ASSERT_TRUE(testsupport::Settle(engine, 1));
+        ASSERT_TRUE(SettleAnswers(engine));
     }
     // A narrator line of `hold` seconds typed and held.
     void Narration(double hold) { engine.Advance(hold + 0.6); }
@@ -235,7 +235,7 @@ TEST_F(RoundTest, TheOwnExplanationGoesOutByTheButtonOrWhenTheTimerReachesZero) 
             EXPECT_EQ(match->ui->timerText->text, "");
         }
         if (!c.sent) {
-            PumpAnswers(0.1);
+            PumpAnswers();
             EXPECT_EQ(Sent().size(), before);
             EXPECT_TRUE(HasLine("IS102 {0}"));
             EXPECT_TRUE(match->isMyExplainTurn);
@@ -328,7 +328,7 @@ TEST_F(RoundTest, ALateExplanationIsForAPlayerWithoutOneAndShowsStarred) {
             EXPECT_EQ(match->IF_chat->text(), "");
             continue;
         }
-        PumpAnswers(0.1);
+        PumpAnswers();
         EXPECT_EQ(Sent().size(), before);
         if (c.outcome.rfind("box:", 0) == 0) {
             EXPECT_EQ(PopupText(), c.outcome.substr(4));
@@ -371,7 +371,7 @@ TEST_F(RoundTest, TheTalkGivesPlayersOneFreeTimeChangeAndTellsEveryoneWhoChanged
     EXPECT_TRUE(match->btn_2xTimer->interactable) << "the item may buy another";
     EXPECT_EQ(buttons.back(), std::make_pair(false, true));
     match->RequestExtraTime(false);
-    PumpAnswers(0.1);
+    PumpAnswers();
     EXPECT_EQ(Sent().size(), before + 1) << "the second press waits for the item";
 
     Deliver({Bare("TIME_EXTEND", kCarol), Bare("TIME_REDUCE", kDave)});
@@ -414,7 +414,7 @@ TEST_F(RoundTest, AVoteNeedsAChoiceWhileTimeIsLeftAndTellsOnlyWhoVoted) {
     EXPECT_FALSE(match->isVoteTime);
     EXPECT_FALSE(match->voteMark->activeSelf());
     match->SendVote(false);
-    PumpAnswers(0.1);
+    PumpAnswers();
     EXPECT_EQ(Sent().size(), before + 1) << "one vote";
 
     Deliver(Envelope("VOTE", R"({"userId":2003,"voteUserId":0})", kCarol));
@@ -430,7 +430,7 @@ TEST_F(RoundTest, AtTheTimersEndTheVoteButtonAbstainsAndAnAbstentionSendsNothing
         if (!abstain) Deliver(Tick("vote", 2));
         const auto before = Sent().size();
         match->SendVote(abstain);
-        PumpAnswers(0.1);
+        PumpAnswers();
         EXPECT_EQ(Sent().size(), before);
         EXPECT_TRUE(HasLine("💙IS7 {0}💙"));
         EXPECT_FALSE(match->isVoteTime);
@@ -495,7 +495,7 @@ TEST_F(RoundTest, TheWinnerFollowsTheArrestsAndTheLiarsPick) {
             EXPECT_TRUE(match->lastChancePanel->activeSelf());
             const auto before = Sent().size();
             match->btns_LastChance[0]->Press();
-            PumpAnswers(0.1);
+            PumpAnswers();
             EXPECT_EQ(Sent().size(), before) << "only the liar's buttons pick";
             Deliver(Envelope("SERVER_LIAR_SELECT_END",
                              "{\"isLiarWin\":false,\"selectedWord\":\"" + *c.pick + "\"}", 0));
@@ -542,7 +542,7 @@ TEST_F(RoundTest, TheCaughtLiarPicksOnceByButtonOrEmptyWhenTimeRunsOut) {
             ASSERT_TRUE(WaitSent(before + 1));
             EXPECT_EQ(LastSent(), R"({"code":"LIAR_SELECT","payload":{"userId":1001,"selectedWord":""},"senderId":1001})");
         }
-        PumpAnswers(0.1);
+        PumpAnswers();
         EXPECT_EQ(Sent().size(), before + 1) << "never a second pick";
         EXPECT_EQ(Played("timeLimit"), timeLimit + 1);
         ASSERT_NO_FATAL_FAILURE(Leave());
@@ -600,7 +600,7 @@ TEST_F(RoundTest, AnObserverWatchesTheVoteAndTheConfettiAndPlaysFromTheNextRound
     Room({{kBob, "Bob", 0, true}, {kCarol, "Carol", 1}, {kDave, "Dave", 2}, {kId, kNick, 3, false, false, false}},
          "GAME_TALK", "", 1, "");
     ASSERT_TRUE(Enter());
-    ASSERT_TRUE(testsupport::Settle(engine, 1));
+    ASSERT_TRUE(SettleAnswers(engine));
     EXPECT_TRUE(match->isObserving);
     Deliver(Envelope("GET_GAME_INFO",
                      R"({"gameMode":1,"gameSequence":4,"liarId":2002,"spyId":0,)"

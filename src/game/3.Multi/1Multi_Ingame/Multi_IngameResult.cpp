@@ -13,6 +13,7 @@
 #include "3.Multi/1Multi_Ingame/LastChanceButton.h"
 #include "3.Multi/1Multi_Ingame/Multi_Ingame.h"
 #include "3.Multi/1Multi_Ingame/PortraitChatManager.h"
+#include "3.Multi/1Multi_Ingame/RoundParts.h"
 #include "3.Multi/1Multi_Ingame/UpperSideManager.h"
 #include "Props/Multi_Option.h"
 #include "engine/Effects.h"
@@ -23,19 +24,9 @@
 #include "json/Json.h"
 
 using MurvaleCommon::Murvale;
+using namespace ingameround;
 
 namespace {
-
-const std::string& Line(int index) { return Murvale::IngameSceneText[index]; }
-std::string Quoted(std::string_view playerText) { return engine::ui::EscapeRichText(playerText); }
-
-void Effect(std::string_view name) {
-    if (auto* sound = SoundManager::instance.Get()) sound->PlaySFX(name);
-}
-
-void Show(const engine::Ref<engine::GameObject>& object, bool on) {
-    if (auto* o = object.Get()) o->SetActive(on);
-}
 
 void Interactable(const engine::Ref<engine::ui::Button>& button, bool on) {
     if (auto* b = button.Get()) b->interactable = on;

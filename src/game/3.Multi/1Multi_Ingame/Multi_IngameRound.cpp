@@ -13,24 +13,15 @@
 #include "3.Multi/1Multi_Ingame/Multi_Ingame.h"
 #include "3.Multi/1Multi_Ingame/Multi_Ingame_UI.h"
 #include "3.Multi/1Multi_Ingame/PortraitChatManager.h"
+#include "3.Multi/1Multi_Ingame/RoundParts.h"
 #include "3.Multi/1Multi_Ingame/UpperSideManager.h"
 #include "engine/Text.h"
 #include "engine/ui/Text.h"
 
 using MurvaleCommon::Murvale;
+using namespace ingameround;
 
 namespace {
-
-const std::string& Line(int index) { return Murvale::IngameSceneText[index]; }
-std::string Quoted(std::string_view playerText) { return engine::ui::EscapeRichText(playerText); }
-
-void Effect(std::string_view name) {
-    if (auto* sound = SoundManager::instance.Get()) sound->PlaySFX(name);
-}
-
-void Show(const engine::Ref<engine::GameObject>& object, bool on) {
-    if (auto* o = object.Get()) o->SetActive(on);
-}
 
 constexpr const char* kOneLetterSubject = "한 글자";
 
