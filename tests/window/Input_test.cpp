@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "WindowFixture.h"
+#include "engine/Effects.h"
 
 using namespace windowtest;
 
@@ -351,4 +352,35 @@ TEST_F(WindowInputTest, AFrameIsDrawnOnlyWhenWhatItShowsChanged) {
     shown = backend.framesShown();
     engine.Tick(0.016);
     EXPECT_EQ(backend.framesShown(), shown);
+}
+
+// Flying particles change the frame every frame; a camera picture only when
+// one of its pixels does, however often its camera counts a frame.
+TEST_F(WindowInputTest, ParticlesAndPicturesAreDrawnAgainOnlyWhileTheyChange) {
+    auto* emitter = MakeRect(root, "Emitter", Px(50, 400, 40, 40));
+    auto* target = MakeRect(root, "Target", Px(450, 400, 40, 40));
+    auto* fx = emitter->gameObject().AddComponent<ParticleEffect>();
+    fx->attractorTarget = target->gameObject().SelfRef();
+    auto picture = std::make_shared<RenderTarget>(2, 2, "camera");
+    MakeRawImage(root, "View", picture, Px(300, 300, 50, 50));
+    engine.Tick(0.016);
+    auto shown = backend.framesShown();
+    for (int i = 0; i < 3; ++i) {
+        ++picture->drawCount;
+        engine.Tick(0.016);
+    }
+    EXPECT_EQ(backend.framesShown(), shown) << "a frame counted with the same pixels";
+    picture->pixels[3] = Pack({255, 0, 0});
+    engine.Tick(0.016);
+    EXPECT_EQ(backend.framesShown(), shown + 1) << "a pixel changed";
+
+    fx->Play();
+    shown = backend.framesShown();
+    for (int i = 0; i < 3; ++i) engine.Tick(0.016);
+    EXPECT_EQ(backend.framesShown(), shown + 3) << "drawn every frame while they fly";
+    engine.Tick(fx->lifetime);
+    engine.Tick(0.016);
+    shown = backend.framesShown();
+    for (int i = 0; i < 3; ++i) engine.Tick(0.016);
+    EXPECT_EQ(backend.framesShown(), shown) << "and not once they are gone";
 }

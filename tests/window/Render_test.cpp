@@ -323,6 +323,49 @@ TEST_F(RenderTest, AnInputIsOneLineThatScrollsToItsEndInsideItsBox) {
     EXPECT_EQ(Count(200, 100, 300, 150, dark), 0);
 }
 
+// Rounded shapes of one size share what they are drawn from, yet each keeps
+// its colour and alpha, its place and its mask's clip, the first frame as
+// every later one.
+TEST_F(RenderTest, RoundedShapesKeepTheirOwnColourPlaceAndClip) {
+    const Rgba ground = ToRgba(theme.background);
+    auto rounded = [&](GameObject* parent, const char* name, const Place& place, Color color, float radius) {
+        auto* image = MakeImage(parent, name, nullptr, place, color);
+        image->cornerRadius = radius;
+        return image;
+    };
+    Color halfBlue = Rgb(30, 60, 230);
+    halfBlue.a = 0.5f;
+    rounded(root, "Red", Px(50, 50, 100, 60), Rgb(230, 40, 40), 12);
+    rounded(root, "HalfBlue", Px(200, 50, 100, 60), halfBlue, 12);
+    rounded(root, "Shifted", Px(50.5f, 200.25f, 100, 60), Rgb(240, 200, 40), 12);
+    rounded(root, "ShiftedFurther", Px(200.5f, 200.25f, 100, 60), Rgb(240, 200, 40), 12);
+    auto* clip = MakeRect(root, "Clip", Px(300, 300, 100, 100));
+    clip->gameObject().AddComponent<Mask>()->showMaskGraphic = false;
+    clip->gameObject().AddComponent<Image>()->color = Rgb(0, 0, 0);
+    rounded(&clip->gameObject(), "Big", Place::Centered({400, 400}), Rgb(40, 200, 80), 20);
+    rounded(root, "After", Px(50, 500, 100, 60), Rgb(230, 40, 40), 12);
+
+    Draw();
+    const RenderTarget first = frame;
+    EXPECT_TRUE(Near(At(100, 80), {230, 40, 40}));
+    EXPECT_TRUE(Near(At(250, 80), Blend({30, 60, 230}, ground, 0.5f), 4)) << ::testing::PrintToString(At(250, 80));
+    EXPECT_TRUE(Near(At(100, 530), {230, 40, 40}));
+    for (auto [x, y] : {std::pair{50, 50}, {149, 50}, {50, 109}, {149, 109}, {200, 50}, {299, 109}})
+        EXPECT_TRUE(Near(At(x, y), ground)) << "a rounded corner at " << x << "," << y;
+    // a shape whole pixels further on looks the same to the last pixel
+    int differ = 0;
+    for (int y = 195; y < 265; ++y)
+        for (int x = 45; x < 155; ++x) differ += Near(At(x, y), At(x + 150, y), 0) ? 0 : 1;
+    EXPECT_EQ(differ, 0);
+    EXPECT_TRUE(Near(At(100, 230), {240, 200, 40}));
+    EXPECT_TRUE(Near(At(350, 350), {40, 200, 80}));
+    for (auto [x, y] : {std::pair{299, 350}, {400, 350}, {350, 299}, {350, 400}})
+        EXPECT_TRUE(Near(At(x, y), ground)) << "outside the clip at " << x << "," << y;
+
+    Draw();
+    EXPECT_EQ(frame.pixels, first.pixels) << "drawn again from what the first frame made";
+}
+
 TEST_F(RenderTest, ParticlesAreDotsThatTravelToTheirTarget) {
     auto* emitter = MakeRect(root, "Emitter", Px(50, 800, 40, 40));
     auto* target = MakeRect(root, "Target", Px(450, 100, 40, 40));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <type_traits>
@@ -144,10 +145,6 @@ struct Signature {
         auto* p = static_cast<const unsigned char*>(data);
         for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
     }
-    // whole words, for pictures
-    void Words(const std::uint32_t* data, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ data[i]) * 1099511628211ull;
-    }
     template <class T>
         requires std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_pointer_v<T>
     void Add(T v) {
@@ -189,6 +186,11 @@ struct UiRenderer::Impl {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         std::uint64_t used = 0;
+        // The pixels as last seen and how often they were seen to change:
+        // a picture is compared, not hashed, and uploaded only when changed.
+        std::vector<std::uint32_t> seen;
+        std::uint64_t version = 0;
+        std::uint64_t uploaded = 0;  // the version in the texture; 0: none yet
     };
     std::unordered_map<const RenderTarget*, TargetTexture> targets;
 
@@ -198,6 +200,35 @@ struct UiRenderer::Impl {
         std::uint64_t used = 0;
     };
     std::unordered_map<std::string, TextTexture> texts;
+
+    // Flat rounded rectangles: a white mask per size, radius and sub-pixel
+    // offset, made once from the rows and drawn tinted, instead of a fill per
+    // row every frame.
+    struct RoundKey {
+        float fx, fy, w, h, r;
+        bool operator==(const RoundKey&) const = default;
+    };
+    struct RoundKeyHash {
+        std::size_t operator()(const RoundKey& k) const {
+            Signature sig;
+            sig.Add(k.fx);
+            sig.Add(k.fy);
+            sig.Add(k.w);
+            sig.Add(k.h);
+            sig.Add(k.r);
+            return static_cast<std::size_t>(sig.h);
+        }
+    };
+    struct RoundTexture {
+        SDL_Texture* texture = nullptr;  // null: could not be made; drawn as rows
+        int width = 0, height = 0;
+        std::uint64_t used = 0;
+    };
+    std::unordered_map<RoundKey, RoundTexture, RoundKeyHash> rounds;
+    // Shapes on the move make a mask per position: past this many pixels of
+    // masks, new ones are drawn as rows until old ones go unused.
+    static constexpr std::int64_t kRoundPixelLimit = 8 << 20;
+    std::int64_t roundPixels = 0;
 
     // per frame
     std::unordered_map<const Graphic*, Color> tints;
@@ -213,6 +244,8 @@ struct UiRenderer::Impl {
         for (auto& [k, t] : targets)
             if (t.texture) SDL_DestroyTexture(t.texture);
         for (auto& [k, t] : texts)
+            if (t.texture) SDL_DestroyTexture(t.texture);
+        for (auto& [k, t] : rounds)
             if (t.texture) SDL_DestroyTexture(t.texture);
     }
 
@@ -257,7 +290,7 @@ struct UiRenderer::Impl {
     // A flat rounded rectangle as horizontal spans: the software renderer
     // blends triangles through a scratch picture of their bounding box,
     // far slower than rectangle fills.
-    void FillRounded(float x0, float y0, float x1, float y1, float radiusPx, SDL_Color color) {
+    void FillRows(float x0, float y0, float x1, float y1, float radiusPx, SDL_Color color) {
         SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
         const float w = x1 - x0, h = y1 - y0;
         const float r = std::clamp(radiusPx, 0.0f, std::min(w, h) / 2);
@@ -274,6 +307,65 @@ struct UiRenderer::Impl {
         const float edge = static_cast<float>(rows);
         if (h - 2 * edge > 0) spans.push_back({x0, y0 + edge, w, h - 2 * edge});
         SDL_RenderFillRectsF(renderer, spans.data(), static_cast<int>(spans.size()));
+    }
+
+    // A flat rounded rectangle through its cached mask: the same pixels as
+    // its rows, for one copy. Rows that a renderer places by truncating
+    // land alike for any whole-pixel shift, so the mask keeps only the
+    // fraction of the position.
+    void FillRounded(float x0, float y0, float x1, float y1, float radiusPx, SDL_Color color) {
+        const float w = x1 - x0, h = y1 - y0;
+        const float r = std::clamp(radiusPx, 0.0f, std::min(w, h) / 2);
+        // square corners are one fill anyway; off the top or left edge,
+        // truncation no longer agrees with the mask's
+        if (r <= 0 || !(w > 0 && h > 0) || x0 < 0 || y0 < 0 || w > 4096 || h > 4096)
+            return FillRows(x0, y0, x1, y1, radiusPx, color);
+        const float left = std::floor(x0), top = std::floor(y0);
+        const RoundKey key{x0 - left, y0 - top, w, h, r};
+        RoundTexture* mask = RoundMask(key);
+        if (!mask) return FillRows(x0, y0, x1, y1, radiusPx, color);
+        mask->used = frame;
+        SDL_SetTextureColorMod(mask->texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(mask->texture, color.a);
+        const SDL_Rect to{static_cast<int>(left), static_cast<int>(top), mask->width, mask->height};
+        SDL_RenderCopy(renderer, mask->texture, nullptr, &to);
+    }
+
+    // The mask of the key, made when missing; null when it cannot be made.
+    RoundTexture* RoundMask(const RoundKey& key) {
+        if (auto it = rounds.find(key); it != rounds.end()) return it->second.texture ? &it->second : nullptr;
+        RoundTexture mask;
+        // a pixel of room on the far sides: a row is at least one pixel wide
+        mask.width = static_cast<int>(std::ceil(key.fx + key.w)) + 1;
+        mask.height = static_cast<int>(std::ceil(key.fy + key.h)) + 1;
+        const std::int64_t pixels = std::int64_t{mask.width} * mask.height;
+        if (roundPixels + pixels > kRoundPixelLimit) return nullptr;
+        mask.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, mask.width,
+                                         mask.height);
+        if (mask.texture) {
+            SDL_Texture* before = SDL_GetRenderTarget(renderer);
+            if (SDL_SetRenderTarget(renderer, mask.texture) == 0) {
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer, 255, 255, 255, 0);
+                SDL_RenderClear(renderer);
+                FillRows(key.fx, key.fy, key.fx + key.w, key.fy + key.h, key.r, SDL_Color{255, 255, 255, 255});
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+                SDL_SetRenderTarget(renderer, before);
+                SDL_SetTextureBlendMode(mask.texture, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(mask.texture, SDL_ScaleModeNearest);
+            } else {
+                SDL_DestroyTexture(mask.texture);
+                mask.texture = nullptr;
+            }
+            // a change of target forgets the clip
+            const Clip clip = currentClip;
+            currentClip = {};
+            SDL_RenderSetClipRect(renderer, nullptr);
+            SetClip(clip);
+        }
+        if (mask.texture) roundPixels += pixels;
+        auto& kept = rounds.emplace(key, mask).first->second;
+        return kept.texture ? &kept : nullptr;
     }
 
     // A rectangle part [min, max] of the box, rounded by radiusPx.
@@ -331,11 +423,35 @@ struct UiRenderer::Impl {
             t.target = rt;
             t.width = rt->width;
             t.height = rt->height;
+            t.uploaded = 0;
         }
-        // whoever draws into the target may have changed any pixel
-        SDL_UpdateTexture(t.texture, nullptr, rt->pixels.data(), rt->width * 4);
+        // uploaded again only once the pixels changed
+        if (t.uploaded != Seen(rt)) {
+            SDL_UpdateTexture(t.texture, nullptr, rt->pixels.data(), rt->width * 4);
+            t.uploaded = t.version;
+        }
         t.used = frame;
         return t.texture;
+    }
+
+    // How often the target's pixels were seen to change (from 1). Whoever
+    // draws into it may have changed any pixel, so they are compared with
+    // the copy of the last look.
+    std::uint64_t Seen(const std::shared_ptr<RenderTarget>& rt) {
+        auto& t = targets[rt.get()];
+        if (t.target.lock() != rt) {
+            t.target = rt;
+            t.seen.clear();
+            ++t.version;
+        }
+        const std::size_t n = rt->pixels.size();
+        if (t.version == 0 || t.seen.size() != n ||
+            (n > 0 && std::memcmp(t.seen.data(), rt->pixels.data(), n * sizeof(std::uint32_t)) != 0)) {
+            t.seen = rt->pixels;
+            ++t.version;
+        }
+        t.used = frame;
+        return t.version;
     }
 
     TextTexture* TextPiece(int face, int px, bool bold, bool italic, const std::string& utf8) {
@@ -366,6 +482,14 @@ struct UiRenderer::Impl {
         std::erase_if(texts, [&](auto& kv) {
             if (frame - kv.second.used < 120) return false;
             if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
+            return true;
+        });
+        std::erase_if(rounds, [&](auto& kv) {
+            if (frame - kv.second.used < 120) return false;
+            if (kv.second.texture) {
+                SDL_DestroyTexture(kv.second.texture);
+                roundPixels -= std::int64_t{kv.second.width} * kv.second.height;
+            }
             return true;
         });
         std::erase_if(targets, [&](auto& kv) {
@@ -406,6 +530,13 @@ struct UiRenderer::Impl {
                 sig.Add(canvas->scaleFactor());
             } else if (auto* graphic = dynamic_cast<const Graphic*>(comp)) {
                 known = SignGraphic(*graphic, sig) && known;
+            } else if (auto* fx = dynamic_cast<const ParticleEffect*>(comp)) {
+                // under way, the dots move every frame; done, they are gone
+                for (const auto& dot : ParticleDots(*fx, Time::time)) {
+                    sig.Add(dot.screen);
+                    sig.Add(dot.radius);
+                    sig.Add(dot.color);
+                }
             }
         }
         for (auto& child : object.children()) known = Sign(*child, sig) && known;
@@ -457,8 +588,7 @@ struct UiRenderer::Impl {
                 sig.Add(rt);
                 sig.Add(rt->width);
                 sig.Add(rt->height);
-                sig.Add(rt->drawCount);
-                sig.Words(rt->pixels.data(), rt->pixels.size());  // whoever draws into it may change any pixel
+                sig.Add(Seen(raw.texture));
             }
             return true;
         }
@@ -539,7 +669,7 @@ struct UiRenderer::Impl {
             Color c = dot.color;
             c.a *= alpha;
             const float x = dot.screen.x, y = screenH - dot.screen.y, r = dot.radius;
-            FillRounded(x - r, y - r, x + r, y + r, r, ToSdl(c));
+            FillRows(x - r, y - r, x + r, y + r, r, ToSdl(c));
         }
     }
 
@@ -587,7 +717,7 @@ struct UiRenderer::Impl {
                     SDL_RenderGeometry(renderer, nullptr, v, 4, idx, 6);
                 }
             }
-            FillRounded(p.x - r, p.y - r, p.x + r, p.y + r, r, c);
+            FillRows(p.x - r, p.y - r, p.x + r, p.y + r, r, c);
             prev = p;
         }
     }
