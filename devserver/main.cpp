@@ -25,13 +25,18 @@ constexpr const char* kUsage =
     "usage: murvale-devserver [--host ADDRESS] [--data-dir DIR] [--world DIR]\n"
     "                         [--app-version TEXT] [--signin-secret SECRET]\n"
     "                         [--new-account lp=N,tickets=N,tutorial=N] [--allow-tokenless]\n"
+    "                         [--seed N] [--fast] [--phase-seconds explain=20,talk-per-player=talkSec,...]\n"
     "  --host           loopback address to listen on (127.0.0.1)\n"
     "  --data-dir       folder of the accounts file (./devserver-data)\n"
     "  --world          folder of language.json, skins.json, items.json (data/world)\n"
     "  --app-version    the version table's value (1.0.0)\n"
     "  --signin-secret  secret the platform signs sign-in tokens with (the development default)\n"
     "  --new-account    what new accounts start with (lp=100,tickets=3,tutorial=1)\n"
-    "  --allow-tokenless  also take player requests that carry no session token\n";
+    "  --allow-tokenless  also take player requests that carry no session token\n"
+    "  --seed           draw every room's rounds reproducibly from this number\n"
+    "  --fast           short rounds: explain 5, talk 10, vote 5, liar 5, kick 5 s, pauses halved\n"
+    "  --phase-seconds  round phase lengths over the defaults (or --fast): explain=20,talk=N (the whole\n"
+    "                   talk) or talk-per-player=talkSec,vote=15,liar=15,kick=15,pause-scale=1\n";
 
 // "lp=100,tickets=3,tutorial=1": any of the three, each a whole number from 0.
 bool ParseNewAccount(const std::string& text, devserver::dev::NewAccount& out, std::string& error) {
@@ -65,6 +70,8 @@ struct CommandLine {
     std::string host = "127.0.0.1";
     devserver::dev::GameOptions game;
     bool worldGiven = false;
+    bool fast = false;
+    std::string phaseSeconds;
     bool help = false;
     std::string error;
 };
@@ -81,6 +88,10 @@ CommandLine Parse(const std::vector<std::string>& args) {
             out.game.requireSession = false;
             continue;
         }
+        if (arg == "--fast") {
+            out.fast = true;
+            continue;
+        }
         std::string name = arg;
         std::string value;
         bool hasValue = false;
@@ -94,7 +105,10 @@ CommandLine Parse(const std::vector<std::string>& args) {
         }
         std::string* target = nullptr;
         std::string newAccount;
+        std::string seed;
         if (name == "--new-account") target = &newAccount;
+        if (name == "--seed") target = &seed;
+        if (name == "--phase-seconds") target = &out.phaseSeconds;
         if (name == "--host") target = &out.host;
         if (name == "--data-dir") target = &out.game.dataDir;
         if (name == "--world") target = &out.game.worldDir;
@@ -112,7 +126,21 @@ CommandLine Parse(const std::vector<std::string>& args) {
         *target = value;
         if (arg.find('=') == std::string::npos) ++i;
         if (target == &newAccount && !ParseNewAccount(value, out.game.newAccount, out.error)) return out;
+        if (target == &seed) {
+            char* end = nullptr;
+            errno = 0;
+            unsigned long long number = std::strtoull(value.c_str(), &end, 10);
+            if (*end != '\0' || errno != 0 || value.front() == '-') {
+                out.error = "--seed must be a whole number from 0";
+                return out;
+            }
+            out.game.rounds.seed = number;
+        }
     }
+    if (out.fast) out.game.rounds.times = devserver::dev::RoundTimes::Fast();
+    if (!out.phaseSeconds.empty() &&
+        !devserver::dev::ParsePhaseSeconds(out.phaseSeconds, out.game.rounds.times, out.error))
+        return out;
     boost::system::error_code ec;
     auto address = boost::asio::ip::make_address(out.host, ec);
     if (ec || !address.is_loopback()) out.error = "--host must be a loopback address, not " + out.host;

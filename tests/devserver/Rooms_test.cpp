@@ -747,6 +747,7 @@ TEST_F(RoomsTest, AnAcceptedStartGoesToTheRoundWhichThenHasTheRoomsRoundMessages
     auto mark = [&](std::size_t who) { return Say(sockets[who], "CHAT", R"({"code2":"CHAT","msg":"mark"})"); };
 
     // without a round engine an accepted start changes nothing
+    game->HubRooms().SetRounds(nullptr);
     auto before = Counts();
     ASSERT_TRUE(start());
     ASSERT_TRUE(mark(0));
@@ -1016,6 +1017,200 @@ TEST_F(RoomsTest, AChannelLineIsPaidWithAMegaphoneOrARubyAndItsHistoryKept) {
     ASSERT_TRUE(json::Parse(first, entry));
     EXPECT_EQ(entry["userid"], alice.id);
     EXPECT_EQ(entry["message"], std::string(80, 'y'));
+}
+
+// ---- whole rounds ------------------------------------------------------------------------
+
+// Rounds over the room sockets with the server's own round engine; its timers
+// run on the game clock, which the tests move.
+class RoundRoomsTest : public RoomsTest {
+protected:
+    // Moves the game clock; the round's ticker catches up on its own thread.
+    void Pass(double seconds) { engine::Clock::Advance(seconds); }
+    // Every open socket has heard `code` since `marks`; its message from the first socket.
+    json::Value AllHear(const std::vector<std::size_t>& marks, const std::string& code) {
+        auto heard = [&](const Member& m, std::size_t from) {
+            for (std::size_t i = from; i < m.received.size(); ++i)
+                if (json::PeekString(m.received[i], "code") == code) return true;
+            return false;
+        };
+        bool all = engine.RunUntil([&] {
+            for (std::size_t i = 0; i < sockets.size(); ++i)
+                if (sockets[i].ws.IsOpen() && !heard(sockets[i], i < marks.size() ? marks[i] : 0)) return false;
+            return true;
+        }, 5);
+        EXPECT_TRUE(all) << code << " did not reach everyone";
+        for (std::size_t i = marks[0]; i < sockets[0].received.size(); ++i)
+            if (json::PeekString(sockets[0].received[i], "code") == code) return Message(sockets[0], i);
+        return {};
+    }
+    std::vector<std::string> CodesSince(const Member& m, std::size_t from, bool ticks = false) const {
+        std::vector<std::string> out;
+        auto codes = m.Codes();
+        for (std::size_t i = from; i < codes.size(); ++i)
+            if (ticks || codes[i] != "TICK") out.push_back(codes[i]);
+        return out;
+    }
+    void ReadyAll() {
+        for (std::size_t i = 0; i < sockets.size(); ++i) {
+            auto before = Counts();
+            ASSERT_TRUE(Say(sockets[i], "READY", "{}"));
+            ASSERT_TRUE(AllReceive(before, 1));
+        }
+    }
+    int32_t Lp(const Player& p) {
+        auto answer = Get(7004, "/user/" + p.Id(), p.Bearer());
+        json::Value account;
+        EXPECT_TRUE(json::Parse(answer.body, account)) << answer.body;
+        return account.value("Lpoints", -1);
+    }
+    std::string Ids(std::initializer_list<std::size_t> seats) const {
+        std::string out;
+        for (std::size_t s : seats) out += (out.empty() ? "" : ",") + seated[s].Id();
+        return "[" + out + "]";
+    }
+};
+
+TEST_F(RoundRoomsTest, AFixedRoundPlaysOutOnEverySocketAndTheRoomPlaysAgain) {
+    std::string id = OpenRoom(4);
+    ReadyAll();
+    // the liar is the second member; the keyword and the order are fixed too
+    auto fixed = Post(kHub, "/dev/rooms/" + id + "/next",
+                      R"({"liarId":)" + seated[1].Id() + R"(,"keyword":"김밥","order":)" + Ids({0, 1, 2, 3}) + "}");
+    ASSERT_EQ(fixed.status, 200) << fixed.body;
+    EXPECT_EQ(Post(kHub, "/dev/rooms/" + id + "/next", R"({"liarId":1})").status, 400);
+    EXPECT_EQ(Post(kHub, "/dev/rooms/nope/next", "{}").status, 404);
+    EXPECT_EQ(Post(kHub, "/dev/rooms/" + id + "/skip", "").status, 409);
+
+    auto start = Counts();
+    ASSERT_TRUE(Say(sockets[0], "GAME_START", R"({"userId":1})"));
+    json::Value round = AllHear(start, "PHASE_START");
+    EXPECT_EQ(round["payload"]["liarId"], seated[1].id);
+    EXPECT_EQ(round["payload"]["presentInfo"]["presentNm"], "김밥");
+    EXPECT_EQ(round["payload"]["presentInfo"]["subjectNm"], "음식");
+    EXPECT_EQ(Record(seated[0], id)->gameStatus, "GAME_EXPLAIN");
+
+    // the first turn 6 s later; the explainer's text comes back to all from him
+    auto marks = Counts();
+    Pass(6);
+    EXPECT_EQ(AllHear(marks, "SERVER_EXPLAIN")["payload"]["userId"], seated[0].id);
+    ASSERT_TRUE(Say(sockets[0], "EXPLAIN", R"("  빨갛고 둥근 것  ")"));
+    json::Value explained = AllHear(marks, "EXPLAIN");
+    EXPECT_EQ(explained["payload"], "빨갛고 둥근 것");
+    EXPECT_EQ(explained["senderId"], seated[0].id);
+    // the others' turns run out through the development control
+    for (std::size_t turn = 1; turn < 4; ++turn) {
+        marks = Counts();
+        Pass(3);
+        EXPECT_EQ(AllHear(marks, "SERVER_EXPLAIN")["payload"]["userId"], seated[turn].id);
+        ASSERT_EQ(Post(kHub, "/dev/rooms/" + id + "/skip", "").status, 200);
+        EXPECT_EQ(AllHear(marks, "EXPLAIN_TIMEOUT")["payload"]["userId"], seated[turn].id);
+    }
+    marks = Counts();
+    Pass(3);
+    AllHear(marks, "PHASE_TALK");
+    EXPECT_EQ(Record(seated[0], id)->gameStatus, "GAME_TALK");
+    Pass(2);
+    EXPECT_EQ(AllHear(marks, "TICK")["payload"], json::Value::parse(R"({"name":"talk","sec":80,"userId":0})"));
+
+    // a fifth player enters the running round: he watches, is told the round, and cannot vote
+    Player late = NewPlayer("Latecomer");
+    sockets.emplace_back();
+    ASSERT_TRUE(Enter(sockets[4], late, id));
+    EXPECT_FALSE(Clients(Last(sockets[4])["payload"])[4].isPlayer);
+    std::size_t asked = sockets[4].received.size();
+    ASSERT_TRUE(Say(sockets[4], "GET_GAME_INFO", R"("")"));
+    ASSERT_TRUE(Receive(sockets[4], asked + 1));
+    json::Value info = Last(sockets[4]);
+    EXPECT_EQ(info["code"], "GET_GAME_INFO");
+    EXPECT_EQ(info["payload"]["liarId"], seated[1].id);
+    EXPECT_EQ(info["payload"]["gameSequence"], 1);
+
+    marks = Counts();
+    ASSERT_EQ(Post(kHub, "/dev/rooms/" + id + "/skip", "").status, 200);
+    AllHear(marks, "SERVER_TALK_END");
+    Pass(2.5);
+    AllHear(marks, "PHASE_VOTE");
+    marks = Counts();
+    ASSERT_TRUE(Say(sockets[4], "VOTE", R"({"userId":1,"voteUserId":)" + seated[0].Id() + "}"));
+    for (std::size_t voter : {0, 2, 3}) ASSERT_TRUE(Say(sockets[voter], "VOTE", R"({"userId":1,"voteUserId":)" + seated[1].Id() + "}"));
+    ASSERT_TRUE(Say(sockets[1], "VOTE", R"({"userId":1,"voteUserId":)" + seated[2].Id() + "}"));
+    json::Value result = AllHear(marks, "SERVER_VOTE_END");
+    EXPECT_TRUE(result["payload"]["liarArrested"].get<bool>());
+    EXPECT_EQ(json::Dump(result["payload"]["voteResult"]), R"([{"userId":)" + seated[1].Id() + R"(,"qty":3},{"userId":)" +
+                                                              seated[2].Id() + R"(,"qty":1}])");
+    for (std::size_t i = 0; i < 5; ++i) {
+        auto codes = CodesSince(sockets[i], marks[i]);
+        EXPECT_EQ(codes, (std::vector<std::string>{"VOTE", "VOTE", "VOTE", "VOTE", "SERVER_VOTE_END"})) << i;
+        for (std::size_t at = marks[i]; at + 1 < sockets[i].received.size(); ++at)
+            if (Message(sockets[i], at)["code"] == "VOTE") {
+                EXPECT_EQ(Message(sockets[i], at)["payload"]["voteUserId"], 0);
+            }
+    }
+
+    // the caught liar's first pick counts: the keyword
+    marks = Counts();
+    Pass(10);
+    json::Value phase = AllHear(marks, "PHASE_LIAR_SELECT");
+    auto presents = phase["payload"]["presents"].get<std::vector<std::string>>();
+    EXPECT_EQ(presents.size(), 20u);
+    EXPECT_EQ(std::count(presents.begin(), presents.end(), "김밥"), 1);
+    EXPECT_EQ(Record(seated[0], id)->gameStatus, "GAME_LIAR_SELECT");
+    ASSERT_TRUE(Say(sockets[1], "LIAR_SELECT", R"({"userId":1,"selectedWord":"김밥"})"));
+    ASSERT_TRUE(Say(sockets[1], "LIAR_SELECT", R"({"userId":1,"selectedWord":""})"));
+    json::Value pick = AllHear(marks, "SERVER_LIAR_SELECT_END");
+    EXPECT_EQ(pick["payload"], json::Value::parse(R"({"isLiarWin":true,"selectedWord":"김밥"})"));
+    // the points are in the accounts by the time the clients reload them
+    EXPECT_EQ(Lp(seated[1]), 105);
+    for (std::size_t i : {0, 2, 3}) EXPECT_EQ(Lp(seated[i]), 97) << i;
+    EXPECT_EQ(Lp(late), 100);
+    // every player saw the same round
+    auto seen = CodesSince(sockets[0], start[0]);
+    for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(CodesSince(sockets[i], start[i]), seen) << i;
+
+    // 4 s later the room waits; the latecomer plays the next round
+    Pass(4);
+    EXPECT_TRUE(engine.RunUntil([&] { return Record(seated[0], id)->gameStatus == "GAME_NONE"; }, 5));
+    auto waiting = Record(seated[0], id);
+    for (const auto& c : waiting->clients) {
+        EXPECT_TRUE(c.isPlayer) << c.userId;
+        EXPECT_FALSE(c.isReady) << c.userId;
+    }
+    ReadyAll();
+    start = Counts();
+    ASSERT_TRUE(Say(sockets[0], "GAME_START", R"({"userId":1})"));
+    json::Value second = AllHear(start, "PHASE_START");
+    EXPECT_EQ(second["payload"]["players"].size(), 5u);
+    EXPECT_EQ(Record(seated[0], id)->gameSequence, 2);
+
+    auto all = Get(kHub, "/dev/rooms");
+    json::Value view;
+    ASSERT_TRUE(json::Parse(all.body, view));
+    EXPECT_EQ(view["rooms"][0]["round"]["gameSequence"], 2);
+    EXPECT_EQ(view["rooms"][0]["round"]["liarId"], second["payload"]["liarId"]);
+}
+
+TEST_F(RoundRoomsTest, TheLiarLeavingCancelsTheRoundForTheOthers) {
+    std::string id = OpenRoom(4);
+    ReadyAll();
+    ASSERT_EQ(Post(kHub, "/dev/rooms/" + id + "/next", R"({"liarId":)" + seated[2].Id() + "}").status, 200);
+    auto marks = Counts();
+    ASSERT_TRUE(Say(sockets[0], "GAME_START", R"({"userId":1})"));
+    AllHear(marks, "PHASE_START");
+    Pass(6);
+    AllHear(marks, "SERVER_EXPLAIN");
+    marks = Counts();
+    sockets[2].ws.Close();
+    EXPECT_EQ(AllHear(marks, "GAME_CANCEL")["payload"]["reason"], 1);
+    for (std::size_t i : {0, 1, 3}) EXPECT_EQ(CodesSince(sockets[i], marks[i]), (std::vector<std::string>{"DISCONNECT", "GAME_CANCEL"})) << i;
+    EXPECT_EQ(Record(seated[0], id)->gameStatus, "GAME_NONE");
+    EXPECT_EQ(Lp(seated[0]), 100);
+    // nothing of the round after its end
+    marks = Counts();
+    Pass(60);
+    ASSERT_TRUE(Say(sockets[0], "CHAT", R"({"code2":"CHAT","msg":"mark"})"));
+    AllHear(marks, "CHAT");
+    for (std::size_t i : {0, 1, 3}) EXPECT_EQ(CodesSince(sockets[i], marks[i], true), std::vector<std::string>{"CHAT"}) << i;
 }
 
 }  // namespace

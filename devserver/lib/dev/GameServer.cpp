@@ -16,6 +16,7 @@
 #include "dev/LobbyChat.h"
 #include "dev/LobbyRoutes.h"
 #include "dev/Rooms.h"
+#include "dev/RoundHub.h"
 #include "dev/Store.h"
 #include "dev/WorldFiles.h"
 #include "engine/Log.h"
@@ -149,6 +150,7 @@ struct GameServer::Impl {
     LobbyRoutes lobby;
     LobbyChat chat;
     Rooms rooms;
+    std::shared_ptr<RoundHub> rounds;
     std::string listenAddress;
 
     explicit Impl(GameOptions o)
@@ -157,7 +159,15 @@ struct GameServer::Impl {
           world(options.worldDir),
           lobby(store, world, options.newAccount),
           chat(store, lobby.Data(), options.dataDir),
-          rooms(store, lobby.Data(), world) {}
+          rooms(store, lobby.Data(), world),
+          rounds(std::make_shared<RoundHub>(rooms.Channel(), options.rounds, world, store)) {
+        rooms.SetRounds(rounds);
+    }
+    // The rounds' timers stop before the rooms they speak to go.
+    ~Impl() {
+        rooms.SetRounds(nullptr);
+        rounds->Stop();
+    }
 
     // ---- world files ------------------------------------------------------------
 
@@ -548,7 +558,8 @@ void GameServer::Install(TestServer& server) {
     hooks.log = &Impl::LogLine;
     impl.lobby.Install(server, hooks);
     impl.chat.Install(server, hooks);
-    impl.rooms.Install(server, std::move(hooks));
+    impl.rooms.Install(server, hooks);
+    impl.rounds->Install(server, hooks);
 }
 
 }  // namespace devserver::dev

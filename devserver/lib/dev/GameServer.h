@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dev/LobbyStore.h"
+#include "dev/Round.h"
 #include "engine/sdk/SigninToken.h"
 #include "game/0.Common/Records.h"
 
@@ -29,6 +30,8 @@ struct GameOptions {
     std::string lookupAddress;
     // What accounts made from now on start with.
     NewAccount newAccount;
+    // Phase lengths and the seed of the rooms' rounds.
+    RoundSettings rounds;
     // Every player request must carry its player's session token; false
     // also takes requests without one. A wrong or expired one is refused
     // either way.

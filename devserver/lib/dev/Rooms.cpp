@@ -200,9 +200,12 @@ struct Rooms::Impl {
             if (it == impl.rooms.end()) return false;
             RoomDataElement& r = it->second.record;
             r.gameStatus = status;
-            // a new round starts from nobody ready
+            // a new round starts from nobody ready, those who watched the last one included
             if (status == kWaiting)
-                for (auto& c : r.clients) c.isReady = false;
+                for (auto& c : r.clients) {
+                    c.isReady = false;
+                    c.isPlayer = true;
+                }
             engine::Log::Info("devserver: room " + roomId + ": " + engine::Utf16Cut(status, 30));
             return true;
         }
