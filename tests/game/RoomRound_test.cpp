@@ -572,6 +572,28 @@ TEST_F(RoundTest, ACancelledRoundEndsWithTheBoxOfItsReason) {
     }
 }
 
+TEST_F(RoundTest, ANarrationCutShortByTheNextPhaseStillHandsOutTheWordsAndEndsTheRound) {
+    ASSERT_NO_FATAL_FAILURE(EnterRoom());
+    Room(Members(), "GAME_EXPLAIN");  // what the round start's reload reads
+    // the first turn comes before the round start's line is over
+    Deliver({PhaseStart(kBob), Basic("SERVER_EXPLAIN", kCarol)});
+    Narration(2);
+    EXPECT_EQ(WordLine(), "사과");
+    EXPECT_EQ(Status(), "GAME_EXPLAIN");
+    Narration(3);
+
+    // the vote is over before the talk's closing line is
+    Deliver({Bare("SERVER_TALK_END"), Bare("PHASE_VOTE"),
+             Envelope("SERVER_VOTE_END",
+                      R"({"status":"x","liarArrested":false,"spyArrested":false,"voteResult":[]})", 0)});
+    EXPECT_EQ(Status(), "GAME_RESULT") << "at once, whatever the narrator shows";
+    Narration(2);
+    engine.Advance(12);
+    EXPECT_EQ(Status(), "GAME_NONE");
+    EXPECT_FALSE(match->isStart);
+    EXPECT_TRUE(LineContains("IS92"));
+}
+
 // ---- the account after a round ----------------------------------------------------------------
 
 TEST_F(RoundTest, TheReloadShowsTheLPChangeAndBelowTwentyLPThePlayerLeaves) {

@@ -287,6 +287,8 @@ private:
     // The narrator's line, held `seconds`, then `then` while this room lives.
     void Narrate(const std::string& text, int seconds, Then then = {});
     void CloseNarrator();
+    // The close that ends a phase line; none while the result is narrated.
+    void ClosePhaseNarration();
     void SetStatus(const char* status);
     void PhaseNotice(int status);
     void ShowTimer(int seconds);
@@ -295,6 +297,7 @@ private:
     void MessageBox(const std::string& text);
     engine::Task<void> AccountReload(std::int64_t userID);
     engine::Ref<engine::GameObject> voteMarkHome_;  // where the vote mark goes back to
+    bool isResultNarrated_ = false;                 // the narration that ends the round runs
     std::unique_ptr<MurvaleCommon::SocketRouter> router_;
     bool hostIdleRunning_ = false;
     bool noGameRunning_ = false;

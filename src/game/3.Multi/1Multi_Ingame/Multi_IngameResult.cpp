@@ -110,6 +110,7 @@ void Multi_Ingame::VoteObjectReset() {
 void Multi_Ingame::ShowVoteResult(const MurvaleCommon::WebSocketBase<MurvaleCommon::VoteResultPayload>& data) {
     VoteObjectReset();
     isVoteTime = false;
+    isResultNarrated_ = true;
     SetStatus("GAME_RESULT");
     ClearTimer();
     Narrate(Line(34), 2, [result = data.payload](Multi_Ingame& me) {
@@ -149,6 +150,7 @@ void Multi_Ingame::ShowResult(bool liarArrested, bool spyArrested) {
                                   if (!me) return;
                                   if (liarArrested) {
                                       // the round goes on with the liar's last guess
+                                      me->isResultNarrated_ = false;
                                       me->SystemChatRPC(engine::Format(Line(35), Quoted(me->liarNick)));
                                       if (me->OwnNick() != me->liarNick) me->SystemChatRPC(Line(36));
                                   } else if (spyArrested) {
@@ -214,6 +216,7 @@ void Multi_Ingame::SendLiarChoice(const std::string& answerWord) {
 
 void Multi_Ingame::ShowLiarChoice(const MurvaleCommon::WebSocketBase<MurvaleCommon::LiarSelectResultPayload>& data) {
     CloseNarrator();
+    isResultNarrated_ = true;
     ClearTimer();
     Show(lastChancePanel, false);
     auto* narrator = portraitChatManager.Get();
@@ -292,6 +295,7 @@ void Multi_Ingame::ResetAtEnd() {
     RestartNoGameAd();
 
     CloseNarrator();
+    isResultNarrated_ = false;
     Show(buttonGroupParent, true);
     isShowingPlayerComment = false;
     INGAME_BTN_ONOFF.Invoke(false, true);

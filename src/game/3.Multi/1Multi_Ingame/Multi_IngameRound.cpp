@@ -44,6 +44,11 @@ void Multi_Ingame::CloseNarrator() {
     if (auto* narrator = portraitChatManager.Get()) narrator->StopWorkAndClose();
 }
 
+void Multi_Ingame::ClosePhaseNarration() {
+    // a phase line's close must not take the round's end with it
+    if (!isResultNarrated_) CloseNarrator();
+}
+
 void Multi_Ingame::SetStatus(const char* status) { currentRoomData.gameStatus = status; }
 
 void Multi_Ingame::PhaseNotice(int status) {
@@ -177,7 +182,7 @@ void Multi_Ingame::ExplainOrder(std::int64_t explainerID) {
             else
                 me.ExplainTime();
         }
-        me.CloseNarrator();
+        me.ClosePhaseNarration();
     });
 }
 
@@ -276,7 +281,7 @@ void Multi_Ingame::DebateStart() {
     SetStatus("GAME_TALK");
     Narrate(Line(29), 2, [](Multi_Ingame& me) {
         me.PhaseNotice(4);
-        me.CloseNarrator();
+        me.ClosePhaseNarration();
         Effect("roundStart");
         Show(me.panel_OpenBook, false);
         me.SystemChatRPC(Line(30));
@@ -305,7 +310,7 @@ void Multi_Ingame::DebateEnd() {
     INGAME_BTN_ONOFF.Invoke(false, false);
     ClearTimer();
     Show(panel_OpenBook, false);
-    Narrate(Line(31), 2, [](Multi_Ingame& me) { me.CloseNarrator(); });
+    Narrate(Line(31), 2, [](Multi_Ingame& me) { me.ClosePhaseNarration(); });
 }
 
 // ---- the timer ----------------------------------------------------------------------
