@@ -76,6 +76,46 @@ public:
 
     std::array<engine::Ref<IngameUserSlot>, kSeatCount> userSlots;
 
+    // ---- the screen's panels, the chat input and the side buttons
+    // (Multi_IngameChat.cpp)
+    // The chat log's frame: its lower left corner is at (kChatWindowLeft,
+    // kChatWindowBottom), raised to the stored chat height while typing.
+    static constexpr float kChatWindowLeft = 256;
+    static constexpr float kChatWindowBottom = 170;
+    // How far one step of ChatParentMove shifts the log.
+    static constexpr float kChatParentStep = 500;
+    // Typing goes on this long after a line is sent.
+    static constexpr double kReactivateSeconds = 0.06;
+    static constexpr int kChatLength = 80;
+
+    engine::Ref<engine::ui::RectTransform> chatWindow;
+    engine::Ref<engine::GameObject> panel_config;  // the settings panel
+    engine::Ref<engine::GameObject> etcParent;     // the extra buttons
+
+    // A typed line: a room chat line while waiting or talking, the own
+    // explanation in its turn, refused otherwise.
+    void SendMSG();
+    // Sends the input, trimmed and cut to kChatLength, as a room chat line.
+    void Chat();
+    void ActivateInputField();
+    // -1 shifts the log up by a step, 1 down, anything else nothing.
+    void ChatParentMove(int ud);
+    void InputFieldOnOff(bool tof);
+    void OpenRoomOptionScene();
+    void RoomOptionBtnBack();
+    void OpenETCParent();
+    void OpenRouletteScene();
+    void OpenMailboxScene();
+    // The block puzzle, drawn on the room's board.
+    void Open2020Scene();
+    // The player information of an occupied seat.
+    void LoadUserInfo(IngameUserSlot* selectedSlot);
+    void PlaySFX(std::string_view name);
+    void MuteSFX();
+    void MuteBGM();
+    // The chat window follows the typing.
+    void Update() override;
+
     // ---- state
     bool isStart = false;      // a round runs
     bool isObserving = false;  // this client watches the running round

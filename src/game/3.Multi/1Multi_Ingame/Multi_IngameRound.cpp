@@ -80,6 +80,7 @@ void Multi_Ingame::ReceiveStartGame() {
     IngameUserSlot::ROUND_START.Invoke();
 
     Show(buttonGroupParent, false);
+    if (auto* widgets = ui.Get()) widgets->MakeNewLowerSpace();
     HidePlayerComment();
 
     isStart = true;

@@ -1,7 +1,6 @@
-// The round's objects on the match screen: the narrator, the upper panel and
-// help popups, the timer, the talk's buttons, the vote, the vote counts, the
-// open book, the liar's last chance, the result help and the winners'
-// effects. Objects carry the controller's field names.
+// The round's objects on the match screen: the in-match items' buttons, the
+// vote, the vote counts, the open book, the liar's last chance, the result
+// help and the winners' effects. Objects carry the controller's field names.
 #include <string>
 
 #include "0.Common/Murvale.h"
@@ -70,32 +69,6 @@ void Multi_Ingame::BuildRoundWidgets(GameObject* root, GameObject* panel) {
     using namespace engine::ui;
     const Theme& theme = CurrentTheme();
     auto* c = this;
-    auto* widgets = ui.Get();
-    murvaleSystemString = Row(20);
-
-    MakeUpperSideManager(root, MURVALE_FIELD(c, upperUIManager), Place::At({0.5f, 1}, {0, -20}, {760, 230}, {0.5f, 1}));
-    MakeIngamePopupManager(nullptr, MURVALE_FIELD(c, popupManager), 40);
-    MakePortraitChatManager(panel, MURVALE_FIELD(c, portraitChatManager),
-                            Place::At({0.5f, 1}, {0, -10}, {540, 300}, {0.5f, 1}));
-    if (widgets)
-        MakeLabel(panel, MURVALE_FIELD(widgets, timerText), theme.title.Colored(engine::ui::Rgb(255, 120, 90)),
-                  Place::At({0.5f, 1}, {0, -320}, {300, 90}, {0.5f, 1}));
-
-    // the chat input, the hint, time and late-explanation buttons
-    auto* lower = &MakeRow(root, "lowerSpace", Place::Bottom(120, 170), 12)->gameObject();
-    auto* input = MakeInput(lower, MURVALE_FIELD(c, IF_chat), "", Place::At({0.5f, 0.5f}, {0, 0}, {520, 100}));
-    input->characterLimit = 200;
-    auto* hint = MakeButton(lower, "btn_hint", Row(0), Place::At({0.5f, 0.5f}, {0, 0}, {150, 100}));
-    OnClick(hint, c, &Multi_Ingame::ShowOrHidePlayerArgument);
-    IngameBtn::Attach(hint, false);
-    auto* plus = MakeButton(lower, "btn_timePlus", "+", Place::At({0.5f, 0.5f}, {0, 0}, {90, 100}));
-    OnClickDo(plus, c, [](Multi_Ingame& m) { m.RequestExtraTime(true); });
-    IngameBtn::Attach(plus, true)->OnOff(false, false);
-    auto* minus = MakeButton(lower, "btn_timeMinus", "-", Place::At({0.5f, 0.5f}, {0, 0}, {90, 100}));
-    OnClickDo(minus, c, [](Multi_Ingame& m) { m.RequestExtraTime(false); });
-    IngameBtn::Attach(minus, true)->OnOff(false, false);
-    OnClick(MakeButton(lower, "btn_lateExplain", Row(103), Place::At({0.5f, 0.5f}, {0, 0}, {150, 100})), c,
-            &Multi_Ingame::SendLateExplain);
 
     // the in-match items' buttons; their uses come with the items
     auto* items = &MakeColumn(root, "itemButtons", Place::At({1, 0}, {-20, 300}, {150, 340}, {1, 0}), 10)->gameObject();
@@ -159,15 +132,4 @@ void Multi_Ingame::BuildRoundWidgets(GameObject* root, GameObject* panel) {
     confetiParticle->spread = 540;
     auto* target = &MakeRect(panel, MURVALE_FIELD(c, particleTarget), Place::Centered({10, 10}))->gameObject();
     particleTarget = target->SelfRef();
-    for (const auto& ref : userSlots) {
-        auto* seat = ref.Get();
-        if (!seat) continue;
-        auto* emitter = &MakeRect(&seat->gameObject(), "particleMaker", Place::Centered({10, 10}))->gameObject();
-        auto* particles = emitter->AddComponent<engine::ParticleEffect>();
-        particles->attractorTarget = target->SelfRef();
-        seat->particleMaker = particles->SelfRef<engine::ParticleEffect>();
-        // the seat's balloon is its vote button
-        if (auto* button = seat->thisButton.Get())
-            OnClickDo(button, c, [slot = seat->SelfRef<IngameUserSlot>()](Multi_Ingame& m) { m.Vote(slot.Get()); });
-    }
 }

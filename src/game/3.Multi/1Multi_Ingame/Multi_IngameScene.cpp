@@ -1,59 +1,209 @@
-// The "Multi_Ingame" scene: the room id label and the leave button over the
-// lobby, the eight seats in two columns, the chat log and the waiting-room
-// buttons. Objects carry the controller's field names.
+// The "Multi_Ingame" scene over the lobby: the top bar (room id, report,
+// options, extra buttons, leave), the upper status panel, and the room panel
+// with the seats in two columns, the chat log between them, the narrator
+// window, the block puzzle's board, the chat input area and, above the
+// seats, the waiting-room and talk buttons; the help popup has a canvas of
+// its own above the room. Objects carry the controller's field names.
 #include <string>
 
+#include "0.Common/Murvale.h"
 #include "0.Common/SceneNames.h"
+#include "3.Multi/1Multi_Ingame/IngameButtons.h"
+#include "3.Multi/1Multi_Ingame/IngamePopupManager.h"
 #include "3.Multi/1Multi_Ingame/IngameUserSlot.h"
+#include "3.Multi/1Multi_Ingame/MultiChatManager.h"
 #include "3.Multi/1Multi_Ingame/Multi_Ingame.h"
 #include "3.Multi/1Multi_Ingame/Multi_Ingame_UI.h"
-#include "3.Multi/1Multi_Ingame/MultiChatManager.h"
+#include "3.Multi/1Multi_Ingame/PortraitChatManager.h"
+#include "3.Multi/1Multi_Ingame/UpperSideManager.h"
+#include "engine/Effects.h"
 #include "engine/ui/Builders.h"
 
+namespace {
+
+using namespace engine::ui;
+using MurvaleCommon::Murvale;
+
+// Above the room's canvas and the stand-ins of the scenes over it.
+constexpr int kHelpPopupSortingOrder = 60;
+constexpr float kTopBar = 120;
+constexpr float kUpperPanel = 230;
+constexpr float kSeatWidth = Multi_Ingame::kChatWindowLeft - 6;
+constexpr float kSeatHeight = 340;
+
+// A button whose label is bound to a field of the screen builder.
+Button* LabelledButton(engine::GameObject* parent, Name name, const Name& label, const Place& place) {
+    auto* button = MakeButton(parent, std::move(name), "", place);
+    NameChild(&button->gameObject(), "Text", label);
+    return button;
+}
+
+Template LowerSpaceTemplate() {
+    return [](engine::GameObject* parent) -> engine::GameObject* {
+        const Theme& theme = CurrentTheme();
+        const Place area{{0, 0}, {1, 0}, {0.5f, 0}, {0, 12}, {-2 * Multi_Ingame::kChatWindowLeft, 140}};
+        auto* root = &MakeRect(parent, "lowerSpace", area)->gameObject();
+        MakeInput(root, "IF_chat", "", Place::Fill(8, 20, 130, 20));
+        auto* send = MakeButton(root, "btn_Send", "▶", Place::At({1, 0.5f}, {-8, 0}, {110, theme.inputHeight}, {1, 0.5f}));
+        send->gameObject().Find("Text")->GetComponent<Text>()->fontSize = theme.title.fontSize;
+        return root;
+    };
+}
+
+Template ParticleTemplate() {
+    return [](engine::GameObject* parent) -> engine::GameObject* {
+        auto* rect = MakeRect(parent, "particleMaker", Place::Centered({10, 10}));
+        rect->gameObject().AddComponent<engine::ParticleEffect>();
+        return &rect->gameObject();
+    };
+}
+
+}  // namespace
+
 void Multi_Ingame::BuildScene(engine::SceneData& scene) {
-    using namespace engine::ui;
     const Theme& theme = CurrentTheme();
     auto* canvas = MakeCanvas(&scene, scenes::Multi_Ingame, {1080, 1920}, 0, 5);
     auto* root = &canvas->gameObject();
-    MakeImage(root, "Background", nullptr, Place::Fill(), theme.background);
+    MakeImage(root, "Background", nullptr, Place::Fill(), theme.background)->raycastTarget = false;
     root->SetActive(false);
     auto* c = root->AddComponent<Multi_Ingame>();
-    auto* widgets = root->AddComponent<Multi_Ingame_UI>();
-    widgets->manager = c->SelfRef<Multi_Ingame>();
-    c->ui = widgets->SelfRef<Multi_Ingame_UI>();
-    MakeLabel(root, MURVALE_FIELD(widgets, txt_roomID), theme.small.Colored(theme.textOnBackground),
-              Place::At({0, 1}, {30, -30}, {700, 60}, {0, 1}));
-    OnClick(MakeButton(root, "btn_LeaveRoom", "X", Place::At({1, 1}, {-30, -30}, {110, 110}, {1, 1})), c,
-            &Multi_Ingame::LeaveRoom);
+    auto* ui = root->AddComponent<Multi_Ingame_UI>();
+    ui->manager = c->SelfRef<Multi_Ingame>();
+    c->ui = ui->SelfRef<Multi_Ingame_UI>();
+    root->AddComponent<ConfuncManager>()->manager = c->SelfRef<Multi_Ingame>();
 
-    // seats: even ones on the left, odd ones on the right, top to bottom
-    auto* panel = &MakeRect(root, MURVALE_FIELD(c, ingamePanel), Place::Fill(0, 260, 0, 160))->gameObject();
-    auto* left = &MakeColumn(panel, "LeftContainer", Place::At({0, 1}, {10, 0}, {250, 1480}, {0, 1}), 10)->gameObject();
-    auto* right =
-        &MakeColumn(panel, "RightContainer", Place::At({1, 1}, {-10, 0}, {250, 1480}, {1, 1}), 10)->gameObject();
-    for (int i = 0; i < kSeatCount; ++i) {
-        auto* seat = MakeIngameUserSlot(i % 2 == 0 ? left : right, "Slot" + std::to_string(i),
-                                        Place::At({0.5f, 1}, {0, 0}, {250, 360}));
-        seat->slotIndex = i;
-        seat->InitSetting(i % 2 == 0 ? "Left" : "Right", seat);
-        c->userSlots[static_cast<std::size_t>(i)] = seat->SelfRef<IngameUserSlot>();
-    }
-    auto* mark = MakeImage(panel, MURVALE_FIELD(c, hostMark), nullptr, Place::At({0, 1}, {0, 0}, {60, 60}, {0, 1}),
+    // ---- the top bar: the room id and the leave button sit on the root,
+    // where the console finds them
+    MakeLabel(root, MURVALE_FIELD(ui, txt_roomID), theme.small.Colored(theme.textOnBackground),
+              Place::At({0, 1}, {30, -kTopBar / 2}, {440, 60}, {0, 0.5f}));
+    OnClick(LabelledButton(root, "btn_LeaveRoom", MURVALE_FIELD(ui, txt_exit),
+                           Place::At({1, 1}, {-24, -kTopBar / 2}, {170, 90}, {1, 0.5f})),
+            c, &Multi_Ingame::LeaveRoom);
+    auto* topButtons = &MakeRow(root, "topButtons", Place::At({1, 1}, {-208, -kTopBar / 2}, {400, 90}, {1, 0.5f}), 14,
+                                {}, TextAnchor::MiddleRight)
+                            ->gameObject();
+    auto* report = MakeButton(topButtons, "btn_report", "!", Place::At({0.5f, 0.5f}, {0, 0}, {90, 90}));
+    report->onClick.AddPersistentListener([c] { c->LoadSceneBystring(scenes::Multi_Ingame_Report); });
+    c->btn_report = report->gameObject().SelfRef();
+    OnClick(MakeButton(topButtons, "btn_etc", "···", Place::At({0.5f, 0.5f}, {0, 0}, {90, 90})), c,
+            &Multi_Ingame::OpenETCParent);
+    OnClick(LabelledButton(topButtons, MURVALE_FIELD(c, optionBtn), MURVALE_FIELD(ui, txt_option),
+                           Place::At({0.5f, 0.5f}, {0, 0}, {170, 90})),
+            c, &Multi_Ingame::OpenRoomOptionScene);
+
+    // the extra buttons, opened under the top bar
+    auto* etc = MakePanel(root, MURVALE_FIELD(c, etcParent), Place::At({1, 1}, {-24, -kTopBar}, {330, 400}, {1, 1}));
+    etc->cornerRadius = theme.panelCornerRadius;
+    auto* etcColumn = &etc->gameObject();
+    StackColumn(etcColumn, 14, {20, 20, 70, 20});
+    const Place etcButton = Place::At({0.5f, 1}, {0, 0}, {290, 90});
+    OnClick(MakeButton(etcColumn, "btn_Roulette", Murvale::GetSafeText(Murvale::MultiLobbySceneText, 23), etcButton),
+            c, &Multi_Ingame::OpenRouletteScene);
+    OnClick(MakeButton(etcColumn, "btn_Mailbox", Murvale::GetSafeText(Murvale::MailboxText, 0), etcButton), c,
+            &Multi_Ingame::OpenMailboxScene);
+    OnClick(MakeButton(etcColumn, "btn_2020", "2020", etcButton), c, &Multi_Ingame::Open2020Scene);
+    auto* etcClose = MakeButton(etcColumn, "btn_CloseEtc", "X", Place::At({1, 1}, {-10, -10}, {56, 56}, {1, 1}));
+    KeepOutOfStack(&etcClose->gameObject());
+    etcClose->onClick.AddPersistentListener([panel = etcColumn->SelfRef()] {
+        if (auto* p = panel.Get()) p->SetActive(false);
+    });
+    etcColumn->SetActive(false);
+
+    // ---- the upper status panel
+    MakeUpperSideManager(root, MURVALE_FIELD(c, upperUIManager),
+                         Place::At({0.5f, 1}, {0, -kTopBar}, {1040, kUpperPanel - 10}, {0.5f, 1}));
+
+    // ---- the room panel; its top offset is the stored panel height
+    auto* panel = &MakeRect(root, MURVALE_FIELD(c, ingamePanel), Place::Fill(0, 0, 0, kTopBar + kUpperPanel))->gameObject();
+    const Place column{{0, 0}, {0, 1}, {0, 1}, {4, -8}, {kSeatWidth, -8}};
+    MakeColumn(panel, "LeftContainer", column, 10);
+    Place rightColumn = column;
+    rightColumn.anchorMin = {1, 0};
+    rightColumn.anchorMax = {1, 1};
+    rightColumn.pivot = {1, 1};
+    rightColumn.anchoredPosition = {-4, -8};
+    MakeColumn(panel, "RightContainer", rightColumn, 10);
+
+    auto* window = MakeImage(panel, MURVALE_FIELD(c, chatWindow), nullptr,
+                             Place::Fill(kChatWindowLeft, kChatWindowBottom, kChatWindowLeft, 0),
+                             engine::Color{0, 0, 0, 0.22f});
+    window->cornerRadius = theme.panelCornerRadius;
+    auto* log = MakeMultiChatManager(&window->gameObject(), "ChatParent", Place::Fill(8, 130, 8, 8));
+    c->multiChatManager = log->SelfRef<MultiChatManager>();
+
+    auto* narrator = MakePortraitChatManager(panel, MURVALE_FIELD(c, portraitChatManager),
+                                             Place::At({0.5f, 1}, {0, -8}, {1080 - 2 * kChatWindowLeft, 300}, {0.5f, 1}));
+    narrator->gameObject().SetActive(false);
+
+    auto* board = MakeRawImage(panel, MURVALE_FIELD(c, minigameBoard), nullptr,
+                               Place::Fill(kChatWindowLeft, kChatWindowBottom, kChatWindowLeft, 0));
+    c->minigameDisplay = RefOf(board);
+    board->gameObject().SetActive(false);
+
+    MakeLabel(panel, MURVALE_FIELD(ui, timerText), theme.title.Colored(Rgb(255, 120, 90)),
+              Place::At({0.5f, 1}, {0, -12}, {200, 80}, {0.5f, 1}));
+
+    auto* mark = MakeImage(panel, MURVALE_FIELD(c, hostMark), nullptr, Place::At({0, 1}, {8, -8}, {56, 56}, {0, 1}),
                            Rgb(255, 200, 0));
+    mark->cornerRadius = 28;
+    mark->raycastTarget = false;
     mark->gameObject().SetActive(false);
 
-    MakeMultiChatManager(panel, MURVALE_FIELD(c, multiChatManager), Place::Fill(270, 0, 270, 0));
-
-    // the waiting-room buttons
-    auto* buttons = &MakeRow(root, MURVALE_FIELD(c, buttonGroupParent), Place::Bottom(200, 30), 20)->gameObject();
-    auto* ready = MakeButton(buttons, "btn_Ready", "", Place::At({0.5f, 0.5f}, {0, 0}, {240, 140}));
+    // above the seats: the waiting-room buttons over the chat log's foot,
+    // the talk's time buttons and the hint button at its head
+    auto* dummy = &MakeRect(panel, "ButtonsDummy")->gameObject();
+    const Place row{{0, 0}, {1, 0}, {0.5f, 0}, {0, kChatWindowBottom + 10}, {-2 * kChatWindowLeft - 20, 110}};
+    auto* buttons = &MakeRow(dummy, MURVALE_FIELD(c, buttonGroupParent), row, 16, {}, TextAnchor::MiddleCenter)->gameObject();
+    const Place waitButton = Place::At({0.5f, 0.5f}, {0, 0}, {250, 110});
+    auto* ready = MakeButton(buttons, "btn_Ready", "", waitButton);
     NameChild(&ready->gameObject(), "Text", MURVALE_FIELD(c, readyBtnText));
     OnClick(ready, c, &Multi_Ingame::Ready);
-    auto* start = MakeButton(buttons, MURVALE_FIELD(c, btn_Start), "", Place::At({0.5f, 0.5f}, {0, 0}, {240, 140}));
+    auto* start = LabelledButton(buttons, MURVALE_FIELD(c, btn_Start), MURVALE_FIELD(ui, txt_start), waitButton);
     start->interactable = false;
     OnClick(start, c, &Multi_Ingame::StartGame);
-    MakeButton(buttons, MURVALE_FIELD(c, optionBtn), "", Place::At({0.5f, 0.5f}, {0, 0}, {240, 140}));
-    MakeButton(buttons, MURVALE_FIELD(c, btn_report), "", Place::At({0.5f, 0.5f}, {0, 0}, {240, 140}));
+    MultiHostBtn::Attach(&start->gameObject())->OnOff(false);
+
+    const Place small = Place::At({1, 1}, {0, 0}, {90, 90}, {1, 1});
+    auto* talk = &MakeRow(dummy, "talkButtons", Place::At({1, 1}, {-kChatWindowLeft - 12, -12}, {196, 90}, {1, 1}), 16,
+                          {}, TextAnchor::MiddleRight)
+                      ->gameObject();
+    auto* minus = MakeButton(talk, "btn_timeMinus", "-", small);
+    minus->onClick.AddPersistentListener([self = c->SelfRef<Multi_Ingame>()] {
+        if (auto* m = self.Get()) m->RequestExtraTime(false);
+    });
+    IngameBtn::Attach(minus, true)->OnOff(false, false);
+    auto* plus = MakeButton(talk, "btn_timePlus", "+", small);
+    plus->onClick.AddPersistentListener([self = c->SelfRef<Multi_Ingame>()] {
+        if (auto* m = self.Get()) m->RequestExtraTime(true);
+    });
+    IngameBtn::Attach(plus, true)->OnOff(false, false);
+    auto* roundLeft = &MakeRow(dummy, "roundButtons", Place::At({0, 1}, {kChatWindowLeft + 12, -12}, {400, 90}, {0, 1}),
+                               16, {}, TextAnchor::MiddleLeft)
+                           ->gameObject();
+    auto* hint = LabelledButton(roundLeft, "btn_hint", MURVALE_FIELD(ui, txt_hint), Place::At({0.5f, 0.5f}, {0, 0}, {170, 90}));
+    OnClick(hint, c, &Multi_Ingame::ShowOrHidePlayerArgument);
+    IngameBtn::Attach(hint, false);
+    hint->gameObject().SetActive(false);
+    auto* late = LabelledButton(roundLeft, "btn_lateExplain", MURVALE_FIELD(ui, txt_lateExplain),
+                                Place::At({0.5f, 0.5f}, {0, 0}, {200, 90}));
+    OnClick(late, c, &Multi_Ingame::SendLateExplain);
+    IngameBtn::Attach(late, false);
+    late->gameObject().SetActive(false);
+
+    // ---- the help popup over everything of the room
+    auto* help = MakeIngamePopupManager(&scene, MURVALE_FIELD(c, popupManager), kHelpPopupSortingOrder);
+    auto* helpWindow = help->popup_help->Find("Window");
+    NameChild(helpWindow, "txt_helpPopupTitle", MURVALE_FIELD(ui, txt_helpPopupTitle));
+    NameChild(&help->toggle_noMoreHelp->gameObject(), "Label", MURVALE_FIELD(ui, txt_noMoreHelp));
+    NameChild(&help->btn_helpPopupOK->gameObject(), "Text", MURVALE_FIELD(ui, txt_helpPopupOK));
+
+    // ---- the round's panels, then seats, texts and the chat input
     c->BuildRoundWidgets(root, panel);
+    ui->userSlotPrefab = IngameUserSlotTemplate("Slot", Place::At({0.5f, 1}, {0, 0}, {kSeatWidth, kSeatHeight}));
+    ui->particlePrefab = ParticleTemplate();
+    ui->lowerSpacePrefab = LowerSpaceTemplate();
+    ui->InitUITexts();
+    ui->SlotSetting();
+    ui->MakeNewLowerSpace();
     root->SetActive(true);
 }
