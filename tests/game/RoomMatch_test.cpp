@@ -93,6 +93,9 @@ TEST_F(MatchTest, ARoundsClientsReseatEveryoneAsPlayersWithoutReadyMarks) {
     Room({{kId, kNick, 0, true, true}, {kBob, "Bob", 1, false, true}, {kCarol, "Carol", 2, false, true}});
     ASSERT_TRUE(Enter());
     EXPECT_EQ(Seats(), kNick + "*,Bob*,Carol*,-,-,-,-,-");
+    // the record reload of the round start stays on its way while the seats are read
+    auto gate = devserver::Gate::Make();
+    server.Answer("GET", 8080, "/hub/free/room/r-1", devserver::Response{200, "{}"}.Hold(gate));
     Deliver(Envelope("PHASE_START",
                      R"({"liarId":2002,"presentInfo":{"subjectNm":"과일","presentNm":"사과"},"clients":)" +
                          ClientsJson({{kCarol, "Carol", 0}, {kBob, "Bob", 2}, {kId, kNick, 1, true}}) + "}",
@@ -101,6 +104,7 @@ TEST_F(MatchTest, ARoundsClientsReseatEveryoneAsPlayersWithoutReadyMarks) {
     EXPECT_EQ(match->roundData.liarId, kBob);
     EXPECT_EQ(match->currentRoomData.clients[0].userNickname, "Carol");
     EXPECT_EQ(HostSeat(), kNick);
+    gate->Release();
 }
 
 // ---- host -------------------------------------------------------------------------------
