@@ -1164,6 +1164,12 @@ TEST_F(RoundRoomsTest, AFixedRoundPlaysOutOnEverySocketAndTheRoomPlaysAgain) {
     EXPECT_EQ(Lp(seated[1]), 105);
     for (std::size_t i : {0, 2, 3}) EXPECT_EQ(Lp(seated[i]), 97) << i;
     EXPECT_EQ(Lp(late), 100);
+    json::Value listed;
+    ASSERT_TRUE(json::Parse(Get(kHub, "/dev/rooms").body, listed));
+    const json::Value& told = listed["rooms"][0]["round"];
+    EXPECT_EQ(told["outcome"], "liar's side won");
+    EXPECT_EQ(told["players"][1]["lpChange"], 5);
+    EXPECT_EQ(told["players"][0]["lpChange"], -3);
     // every player saw the same round
     auto seen = CodesSince(sockets[0], start[0]);
     for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(CodesSince(sockets[i], start[i]), seen) << i;

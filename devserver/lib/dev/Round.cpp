@@ -1,7 +1,6 @@
 #include "dev/Round.h"
 
 #include <algorithm>
-#include <chrono>
 #include <random>
 #include <set>
 #include <utility>
@@ -141,6 +140,7 @@ struct Round::Impl {
         std::string late;
         int timeChanges = 1;
         int64_t vote = 0;  // 0: none
+        std::optional<int> lpChange;  // what the outcome gave him
     };
 
     std::string roomId;
@@ -517,11 +517,12 @@ struct Round::Impl {
 
     void ApplyPoints(bool liarSide) {
         outcome = liarSide ? "liar's side won" : "normal players won";
-        for (const auto& p : players) {
+        for (auto& p : players) {
             if (!p.present) continue;
             bool onLiarSide = p.userId == liarId || (spyId != 0 && p.userId == spyId);
             int points = p.userId == liarId ? kLiarPoints : kWinPoints;
             int change = friendly ? 0 : (onLiarSide == liarSide ? points : -points);
+            p.lpChange = change;
             if (store.ApplyRound(p.userId, change, kRoundExperience) != Outcome::Ok)
                 engine::Log::Warning("devserver: room " + roomId + ": no account " + std::to_string(p.userId) +
                                      " to score");
@@ -737,6 +738,7 @@ struct Round::Impl {
             player["lateExplanation"] = p.late;
             player["timeChanges"] = p.timeChanges;
             player["vote"] = p.vote;
+            player["lpChange"] = p.lpChange ? json::Value(*p.lpChange) : json::Value();
             list.push_back(std::move(player));
         }
         view["players"] = std::move(list);
@@ -792,28 +794,5 @@ std::optional<std::string> Round::FixNext(const RoomDataElement& room, FixedRoun
 }
 
 std::string Round::View() const { return impl_->View(); }
-
-RoundTicker::RoundTicker(std::function<void()> poll, double intervalSeconds) {
-    auto interval = std::chrono::duration<double>(intervalSeconds);
-    thread_ = std::thread([this, poll = std::move(poll), interval] {
-        std::unique_lock lock(mutex_);
-        while (!stop_) {
-            wake_.wait_for(lock, interval, [this] { return stop_; });
-            if (stop_) break;
-            lock.unlock();
-            poll();
-            lock.lock();
-        }
-    });
-}
-
-RoundTicker::~RoundTicker() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    wake_.notify_all();
-    thread_.join();
-}
 
 }  // namespace devserver::dev

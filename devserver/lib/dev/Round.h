@@ -10,15 +10,12 @@
 // record is the caller's copy; the round changes only its gameStatus, and
 // tells each change to the outlet. Times are the caller's (engine::Clock in
 // the server), so tests move them.
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "engine/DateTime.h"
@@ -150,22 +147,6 @@ public:
 
 private:
     std::unique_ptr<Impl> impl_;
-};
-
-// Calls `poll` every `interval` seconds of real time on a thread of its own
-// until destroyed.
-class RoundTicker {
-public:
-    RoundTicker(std::function<void()> poll, double intervalSeconds = 0.02);
-    ~RoundTicker();
-    RoundTicker(const RoundTicker&) = delete;
-    RoundTicker& operator=(const RoundTicker&) = delete;
-
-private:
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stop_ = false;
-    std::thread thread_;
 };
 
 }  // namespace devserver::dev

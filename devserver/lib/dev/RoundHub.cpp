@@ -1,5 +1,6 @@
 #include "dev/RoundHub.h"
 
+#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -178,6 +179,29 @@ Response RoundHub::Skip(const Request& request) {
     std::lock_guard lock(table->mutex);
     if (auto error = table->round->Skip(table->room, Now())) return Text(409, *error);
     return Json(table->round->View());
+}
+
+RoundTicker::RoundTicker(std::function<void()> poll, double intervalSeconds) {
+    auto interval = std::chrono::duration<double>(intervalSeconds);
+    thread_ = std::thread([this, poll = std::move(poll), interval] {
+        std::unique_lock lock(mutex_);
+        while (!stop_) {
+            wake_.wait_for(lock, interval, [this] { return stop_; });
+            if (stop_) break;
+            lock.unlock();
+            poll();
+            lock.lock();
+        }
+    });
+}
+
+RoundTicker::~RoundTicker() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
 }
 
 void RoundHub::Install(TestServer& server, const LobbyHooks& hooks) {

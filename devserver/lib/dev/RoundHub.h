@@ -3,12 +3,15 @@
 // (the room's strand), polled by one ticker thread, plugged into Rooms as its
 // RoundHook; and the development controls POST :8080/dev/rooms/{id}/next
 // (fix the next round) and /skip (end the running timed phase).
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "TestServer.h"
 #include "dev/LobbyRoutes.h"
@@ -20,6 +23,22 @@ namespace devserver::dev {
 
 class Store;
 class WorldFiles;
+
+// Calls `poll` every `interval` seconds of real time on a thread of its own
+// until destroyed.
+class RoundTicker {
+public:
+    RoundTicker(std::function<void()> poll, double intervalSeconds = 0.02);
+    ~RoundTicker();
+    RoundTicker(const RoundTicker&) = delete;
+    RoundTicker& operator=(const RoundTicker&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    std::thread thread_;
+};
 
 class RoundHub final : public RoundHook {
 public:
