@@ -10,6 +10,7 @@
 #include <mutex>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "dev/Sql.h"
 
@@ -100,6 +101,27 @@ struct Store::Impl {
     // the player's entry, so the file is read once per token.
     std::unordered_map<std::string, Session> sessions;
 
+    // Accounts and owned parts read since the file last changed. The one
+    // connection holds the file alone, so its count of changed rows (those
+    // of triggers and of every store included) moves with every write.
+    sqlite3_int64 readAt = -1;
+    std::unordered_map<int64_t, MurvaleCommon::AccountInfo> accounts;
+    std::unordered_map<int64_t, std::vector<OwnedSkin>> owned;
+    std::unordered_set<int64_t> present;  // accounts known to exist
+    static constexpr std::size_t kReadLimit = 4096;
+
+    // Forgets what was read before the latest change.
+    void SinceLastChange() {
+        const sqlite3_int64 changes = sqlite3_total_changes64(conn.db);
+        if (changes == readAt && accounts.size() < kReadLimit && owned.size() < kReadLimit &&
+            present.size() < kReadLimit)
+            return;
+        accounts.clear();
+        owned.clear();
+        present.clear();
+        readAt = changes;
+    }
+
     void Exec(const char* sql) { conn.Exec(sql, "store: "); }
 
     // One statement through the cache.
@@ -173,6 +195,8 @@ int64_t Store::SignIn(int64_t platformId, const std::string& lanIp, const std::s
 
 std::optional<MurvaleCommon::AccountInfo> Store::Account(int64_t userId) {
     std::lock_guard lock(impl_->mutex);
+    impl_->SinceLastChange();
+    if (auto it = impl_->accounts.find(userId); it != impl_->accounts.end()) return it->second;
     static const std::string sql = std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE Id = ?1";
     Statement st(impl_->cache, sql);
     st.Bind(1, userId);
@@ -205,12 +229,17 @@ std::optional<MurvaleCommon::AccountInfo> Store::Account(int64_t userId) {
     a.UpdateDt = st.Text(c++);
     a.BenEndDt = st.Text(c++);
     a.DeleteDt = st.Text(c++);
+    impl_->accounts.emplace(userId, a);
     return a;
 }
 
 bool Store::Exists(int64_t userId) {
     std::lock_guard lock(impl_->mutex);
-    return impl_->Exists(userId);
+    impl_->SinceLastChange();
+    if (impl_->present.contains(userId) || impl_->accounts.contains(userId)) return true;
+    if (!impl_->Exists(userId)) return false;
+    impl_->present.insert(userId);
+    return true;
 }
 
 std::optional<Session> Store::SessionOf(const std::string& sessionToken) {
@@ -287,10 +316,13 @@ Outcome Store::ChangeGoods(int64_t userId, Goods kind, int64_t value) {
 
 std::vector<OwnedSkin> Store::OwnedSkins(int64_t userId) {
     std::lock_guard lock(impl_->mutex);
+    impl_->SinceLastChange();
+    if (auto it = impl_->owned.find(userId); it != impl_->owned.end()) return it->second;
     Statement st(impl_->cache, "SELECT Id, SkinId, SkinColor, IsUse FROM owned_skins WHERE UserId = ?1 ORDER BY Id");
     st.Bind(1, userId);
     std::vector<OwnedSkin> out;
     while (st.Step()) out.push_back(OwnedSkin{st.Int(0), st.Text(1), st.Text(2), st.Int(3) != 0});
+    impl_->owned.emplace(userId, out);
     return out;
 }
 
