@@ -183,6 +183,7 @@ TEST_F(GameServerTest, NewPlayerSignsInWithTheSignedTokenRegistersAndLoadsTheAcc
     int64_t first = userId;
     ASSERT_EQ(SignIn(kPlayer + 1, GoodToken(kPlayer + 1)).status, 200);
     EXPECT_NE(userId, first);
+    const int64_t second = userId;
     EXPECT_EQ(PostJson(7004, "/user/" + User(), R"({"nickname":"Tester12"})", Bearer()).status, 400);
     // his account is public, his registration is his own
     EXPECT_EQ(Get(7004, "/user/" + User(), {{"Authorization", "Bearer " + firstSession}}).status, 200);
@@ -192,10 +193,12 @@ TEST_F(GameServerTest, NewPlayerSignsInWithTheSignedTokenRegistersAndLoadsTheAcc
     EXPECT_EQ(PostJson(7004, "/user/" + User(), R"({"nickname":"두번째"})", Bearer()).status, 200);
     EXPECT_EQ(Account().NickName, "두번째");
 
-    // signing in again finds the same account
+    // signing in again finds the same account, and takes no id from the players to come
     ASSERT_EQ(SignIn(kPlayer, GoodToken(kPlayer)).status, 200);
     EXPECT_EQ(userId, first);
     EXPECT_EQ(Account().NickName, "Tester12");
+    ASSERT_EQ(SignIn(kPlayer + 2, GoodToken(kPlayer + 2)).status, 200);
+    EXPECT_EQ(userId, second + 1);
 }
 
 TEST_F(GameServerTest, MalformedRequestsAreRefusedWith400AndTheServerGoesOn) {

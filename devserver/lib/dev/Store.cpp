@@ -177,9 +177,10 @@ int64_t Store::SignIn(int64_t platformId, const std::string& lanIp, const std::s
     return impl_->Transaction([&] {
         std::string now = Now();
         {
+            // only a new player's insert: a refused one would still use up an id of the sequence
             Statement insert(impl_->cache,
-                             "INSERT INTO accounts (PlatformId, CreateDt, UpdateDt) VALUES (?1, ?2, ?2) "
-                             "ON CONFLICT(PlatformId) DO NOTHING");
+                             "INSERT INTO accounts (PlatformId, CreateDt, UpdateDt) SELECT ?1, ?2, ?2 "
+                             "WHERE NOT EXISTS (SELECT 1 FROM accounts WHERE PlatformId = ?1)");
             insert.Bind(1, platformId).Bind(2, now).Step();
         }
         Statement update(impl_->cache,
