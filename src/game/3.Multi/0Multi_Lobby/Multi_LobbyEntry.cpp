@@ -202,7 +202,8 @@ void Multi_Lobby::BuildEntryPanel(engine::GameObject* root, Multi_Lobby* c) {
     MakeLabel(panel, MURVALE_FIELD(c, txt_enterRoomTitle), theme.title, Place::Top(110, 20));
     MakeLabel(panel, MURVALE_FIELD(c, txt_enterRoomLP), theme.small.Aligned(TextAnchor::MiddleCenter),
               Place::At({0.5f, 1}, {0, -140}, {900, 60}, {0.5f, 1}));
-    MakeInput(panel, MURVALE_FIELD(c, IF_roomPassword), "", Place::At({0.5f, 1}, {0, -210}, {800, 100}, {0.5f, 1}));
+    auto* password = MakeInput(panel, MURVALE_FIELD(c, IF_roomPassword), "", Place::At({0.5f, 1}, {0, -210}, {800, 100}, {0.5f, 1}));
+    c->lobbyLabels.emplace_back(12, RefOf(password->placeholder.Get()));
 
     auto* members = &MakeColumn(panel, "userList", Place::At({0.5f, 1}, {0, -330}, {800, 800}, {0.5f, 1}), 8)->gameObject();
     for (int i = 0; i < kMemberRows; ++i) {
@@ -216,13 +217,15 @@ void Multi_Lobby::BuildEntryPanel(engine::GameObject* root, Multi_Lobby* c) {
     (void)blocker;
 
     auto* buttons = &MakeRow(panel, "buttons", Place::Bottom(120, 20), 20, {}, TextAnchor::MiddleCenter)->gameObject();
-    auto* cancel = MakeButton(buttons, "btn_CloseEnterRoomPanel", Murvale::GetSafeText(Murvale::commonText, 1),
-                              Place::At({0, 0.5f}, {0, 0}, {280, 110}));
+    auto* cancel = MakeButton(buttons, "btn_CloseEnterRoomPanel", "", Place::At({0, 0.5f}, {0, 0}, {280, 110}));
+    NameChild(&cancel->gameObject(), "Text", MURVALE_FIELD(c, txt_cancel));
     OnClick(cancel, c, &Multi_Lobby::CloseEnterRoomPanel);
-    OnClick(MakeButton(buttons, MURVALE_FIELD(c, btn_knock), "노크", Place::At({0, 0.5f}, {0, 0}, {280, 110})), c,
-            &Multi_Lobby::SendKnockKnock);
-    OnClick(MakeButton(buttons, MURVALE_FIELD(c, btn_joinRoom), Murvale::GetSafeText(Murvale::commonText, 0),
-                       Place::At({0, 0.5f}, {0, 0}, {280, 110})),
-            c, &Multi_Lobby::JoinRoom);
+    // knock and enter read their rows of the downloaded table, as the other lobby labels do
+    auto* knock = MakeButton(buttons, MURVALE_FIELD(c, btn_knock), "", Place::At({0, 0.5f}, {0, 0}, {280, 110}));
+    c->lobbyLabels.emplace_back(11, RefOf(knock->gameObject().Find("Text")->GetComponent<Text>()));
+    OnClick(knock, c, &Multi_Lobby::SendKnockKnock);
+    auto* join = MakeButton(buttons, MURVALE_FIELD(c, btn_joinRoom), "", Place::At({0, 0.5f}, {0, 0}, {280, 110}));
+    c->lobbyLabels.emplace_back(10, RefOf(join->gameObject().Find("Text")->GetComponent<Text>()));
+    OnClick(join, c, &Multi_Lobby::JoinRoom);
     cover->SetActive(false);
 }

@@ -93,7 +93,8 @@ void Multi_Lobby::BuildChannelChat(engine::SceneData& scene, engine::GameObject*
     auto* latest = MakeButton(panel, "btn_OpenChatExtensionPanel", "", Place::At({0.5f, 0}, {0, 428}, {kListWidth, 104}, {0.5f, 0}));
     engine::GameObject::Destroy(latest->gameObject().Find("Text"));
     OnClick(latest, c, &Multi_Lobby::OpenChatExtensionPanel);
-    auto* receiverObject = &MakeRect(&latest->gameObject(), MURVALE_FIELD(c, receiver_ChChat), Place::Fill())->gameObject();
+    // named for the field, bound below once the receiver is on it
+    auto* receiverObject = &MakeRect(&latest->gameObject(), "receiver_ChChat", Place::Fill())->gameObject();
     auto* receiver = receiverObject->AddComponent<ChannelChatReceiver>();
     c->receiver_ChChat = receiver->SelfRef<ChannelChatReceiver>();
     receiver->GO_ChannelChat = receiverObject->SelfRef();
