@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -94,7 +95,11 @@ protected:
     }
     void TearDown() override {
         server_.reset();
-        fs::remove_all(root_);
+        // a failed run keeps the server's and the games' folders to look into
+        if (HasFailure())
+            std::cerr << "kept " << root_ << "\n";
+        else
+            fs::remove_all(root_);
     }
 
     std::unique_ptr<ConsoleGame> Start(const std::string& name) {
@@ -292,12 +297,30 @@ TEST_F(RoomsAndChatConsole, ChannelLinesReachEveryoneButWhoBlocksTheSenderAndThe
     ExpectMessage(*a, "MultiLobbyScene 39 10");
     EXPECT_EQ(a->Text(std::string(kChatPanel) + "IF_channelChat"), "again");
 
+    // at level 10 one ruby pays, once; the account is read at the next sign-in
+    ASSERT_EQ(Dev(7005, "/dev/account", {{"userid", 1001}, {"LevelNo", 10}, {"Rubies", 1}}), 200);
+    a->Quit();
+    a = Start("A");
+    ASSERT_TRUE(a);
+    a->SignInAgain("Alice");
+    a->Expect("wait text " + std::string(kCard) + "rubyText 1 20");
+    a->Expect("click " + std::string(kLobby) + "btn_OpenChatExtensionPanel");
+    a->Expect("type " + std::string(kChatPanel) + "IF_channelChat paid");
+    a->Expect("click " + std::string(kChatPanel) + "btn_SendChannelChat");
+    // the sender's game sends once the charge is answered: it runs only while it is asked
+    a->Expect("wait text " + latest + "txt_ChannelChat paid 20");
+    b->Expect("wait text " + latest + "txt_ChannelChat paid 20");
+    a->Expect("wait text " + std::string(kCard) + "rubyText 0 20");
+    a->Expect("type " + std::string(kChatPanel) + "IF_channelChat unpaid");
+    a->Expect("click " + std::string(kChatPanel) + "btn_SendChannelChat");
+    ExpectMessage(*a, "ShopScene 18");
+
     // a frame that claims to be Alice's comes from Mallory: the server says so,
     // and so Carol, who blocks Alice, sees it too
     const auto mallory = SignInOutsider(4'321'000'000'000'777, "Mallory");
     ASSERT_EQ(mallory.id, 1004);
     SendOnLobbySocket(mallory, {ChannelFrame("forged", 1001, "Alice")});
-    EXPECT_TRUE(server_->WaitForLog("HWAK from 1004 to 4 lobby sockets"));
+    EXPECT_TRUE(server_->WaitForLog("HWAK from " + std::to_string(mallory.id) + " to 4 lobby sockets"));
     for (auto* game : {b.get(), c.get()}) {
         game->Expect("wait text " + latest + "txt_ChannelChat forged 20");
         EXPECT_EQ(game->Text(latest + "txt_ChannelChatNick"), "Mallory") << game->name();
@@ -458,6 +481,10 @@ TEST_F(RoomsAndChatConsole, PlayersMakeEnterAndLeaveRoomsThatTheOthersListsFollo
     };
     openPanel(*b, "RoomA");
     EXPECT_EQ(b->Text(std::string(kEntry) + "txt_enterRoomTitle"), "RoomA");
+    EXPECT_EQ(b->Text(std::string(kEntry) + "IF_roomPassword/Placeholder"), "MultiLobbyScene 12");
+    EXPECT_EQ(b->Text(std::string(kEntry) + "buttons/btn_CloseEnterRoomPanel"), "CommonText 1");
+    EXPECT_EQ(b->Text(knock), "MultiLobbyScene 11");
+    EXPECT_EQ(b->Text(std::string(kEntry) + "buttons/btn_joinRoom"), "MultiLobbyScene 10");
     EXPECT_EQ(b->Text(std::string(kEntry) + "userList/user0/txt_id"), "Alice");
     EXPECT_FALSE(b->Active(std::string(kEntry) + "userList/user1"));
     EXPECT_FALSE(b->Active(std::string(kEntry) + "userListBlocker"));

@@ -17,9 +17,13 @@ constexpr const char* kMessageOk = "PopupManager/popupPanel/Box/OkBtn";
 std::unique_ptr<ConsoleGame> ConsoleGame::Start(const std::string& name, const std::filesystem::path& dataDir,
                                                 const std::string& serverUrl, const std::string& clock) {
     std::string error;
+    // the game's log beside its data, for a failed run to be looked into
+    std::filesystem::create_directories(dataDir);
+    ChildProcess::Options options;
+    options.stderrPath = (dataDir / "game.log").string();
     auto child = ChildProcess::Start(
         GameExecutable(),
-        {"--headless", "--console", "--clock", clock, "--data-dir", dataDir.string(), "--server", serverUrl}, {},
+        {"--headless", "--console", "--clock", clock, "--data-dir", dataDir.string(), "--server", serverUrl}, options,
         &error);
     EXPECT_TRUE(child) << name << ": " << error;
     if (!child) return nullptr;
