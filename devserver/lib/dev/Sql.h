@@ -128,6 +128,9 @@ struct Connection {
             Exec("PRAGMA foreign_keys = ON", "store: ");
             // before the log mode: a write-ahead log without shared memory
             Exec("PRAGMA locking_mode = EXCLUSIVE", "store: ");
+            // held from here on, so a second server on the same folder is told at once
+            if (sqlite3_exec(db, "BEGIN IMMEDIATE; COMMIT", nullptr, nullptr, nullptr) == SQLITE_BUSY)
+                throw StoreError("store: " + path + " is in use by another program (a server on the same data folder?)");
             Exec("PRAGMA journal_mode = WAL", "store: ");
         } catch (...) {
             sqlite3_close(db);
