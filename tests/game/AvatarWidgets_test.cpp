@@ -269,6 +269,12 @@ TEST_F(AvatarTest, DrawingStartsFromABlankAvatar) {
     }
 }
 
+TEST_F(AvatarTest, TheBadgeDrawsNothingUntilATierIsSet) {
+    Draw({Part(1, "1", "0")});
+    EXPECT_FALSE(slot->badge->badgeImg->enabled());
+    EXPECT_FALSE(slot->badge->centerStarObject->enabled());
+}
+
 TEST_F(AvatarTest, PartsOutsideTheTypesAreSkipped) {
     Draw({Part(0, "1", "1"), Part(-1, "1", "1"), Part(16, "1", "1"), nullptr});
     EXPECT_EQ(EnabledTypes(), (std::vector<int>{14, 15}));

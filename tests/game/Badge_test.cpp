@@ -157,6 +157,8 @@ TEST_F(BadgeWidget, AShortStoreLeavesThePictureEmptyAndSaysSo) {
     badge->Show(Badge::LookOf(26500, 0, 0), Store());
     EXPECT_EQ(Shown(badge->badgeImg), "none");
     EXPECT_EQ(Shown(badge->centerStarObject), "star69");
+    EXPECT_FALSE(badge->badgeImg->enabled());  // no white box in its place
+    EXPECT_TRUE(badge->centerStarObject->enabled());
     EXPECT_TRUE(engine::Log::Contains("badge picture 13"));
 
     // A badge without an aura image is fine.

@@ -70,6 +70,9 @@ void Base_UserSlot::BuildParts(Base_UserSlot& slot) {
     auto* badgeImg = engine::ui::MakeImage(&badgeRect->gameObject(), "badgeImg", nullptr, Place::Fill());
     auto* star = engine::ui::MakeImage(&badgeRect->gameObject(), "centerStarObject", nullptr, kStar);
     badgeImg->raycastTarget = star->raycastTarget = false;
+    // blank until a tier is set: an image without a picture would draw a white box
+    badgeImg->SetEnabled(false);
+    star->SetEnabled(false);
     badge->badgeImg = engine::ui::RefOf(badgeImg);
     badge->centerStarObject = engine::ui::RefOf(star);
     slot.badge = engine::ui::RefOf(badge);

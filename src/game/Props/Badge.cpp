@@ -65,13 +65,16 @@ engine::ui::SpriteRef PictureAt(std::span<const engine::ui::SpriteRef> pictures,
 
 void Badge::Show(const Look& look, const Pictures& pictures) {
     const std::string material = look.shine ? std::string(pictures.shineMaterial) : std::string();
+    // an image without a picture is not drawn, rather than drawn as a white box
     if (auto* img = badgeImg.Get()) {
         img->sprite = PictureAt(pictures.badges, look.badge, "badge");
         img->material = material;
+        img->SetEnabled(img->sprite != nullptr);
     }
     if (auto* img = centerStarObject.Get()) {
         img->sprite = PictureAt(pictures.diaAndStar, look.star, "star");
         img->material = material;
+        img->SetEnabled(img->sprite != nullptr);
     }
     if (auto* aura = topRankerAura.Get()) aura->gameObject().SetActive(look.aura);
 }
