@@ -193,6 +193,8 @@ struct UiRenderer::Impl {
         std::uint64_t uploaded = 0;  // the version in the texture; 0: none yet
     };
     std::unordered_map<const RenderTarget*, TargetTexture> targets;
+    // versions count on across targets, so a target seen anew never repeats an old one
+    std::uint64_t lastVersion = 0;
 
     struct TextTexture {
         SDL_Texture* texture = nullptr;
@@ -434,21 +436,17 @@ struct UiRenderer::Impl {
         return t.texture;
     }
 
-    // How often the target's pixels were seen to change (from 1). Whoever
-    // draws into it may have changed any pixel, so they are compared with
-    // the copy of the last look.
+    // The version of the target's pixels: a new one whenever they are seen
+    // changed. Whoever draws into it may have changed any pixel, so they are
+    // compared with the copy of the last look.
     std::uint64_t Seen(const std::shared_ptr<RenderTarget>& rt) {
         auto& t = targets[rt.get()];
-        if (t.target.lock() != rt) {
-            t.target = rt;
-            t.seen.clear();
-            ++t.version;
-        }
         const std::size_t n = rt->pixels.size();
-        if (t.version == 0 || t.seen.size() != n ||
+        if (t.target.lock() != rt || t.version == 0 || t.seen.size() != n ||
             (n > 0 && std::memcmp(t.seen.data(), rt->pixels.data(), n * sizeof(std::uint32_t)) != 0)) {
+            t.target = rt;
             t.seen = rt->pixels;
-            ++t.version;
+            t.version = ++lastVersion;
         }
         t.used = frame;
         return t.version;
