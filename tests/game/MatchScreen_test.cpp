@@ -15,6 +15,7 @@
 #include "3.Multi/1Multi_Ingame/MultiChatManager.h"
 #include "3.Multi/1Multi_Ingame/Multi_Ingame.h"
 #include "3.Multi/1Multi_Ingame/Multi_Ingame_UI.h"
+#include "3.Multi/1Multi_Ingame/UpperSideManager.h"
 #include "RoomFixture.h"
 #include "engine/Application.h"
 #include "engine/Object.h"
@@ -327,6 +328,10 @@ TEST_F(MatchScreenTest, EightSeatsAlternateBetweenTheColumnsUnderTheButtonsAndTh
     EXPECT_EQ(match->ui->txt_start->text, "Ingame4");
     EXPECT_EQ(match->ui->txt_helpPopupOK->text, "C0");
     EXPECT_EQ(match->murvaleSystemString, "Ingame20");
+    // the set-up shows the player's LP with no change yet, and the room's mode
+    EXPECT_EQ(match->upperUIManager->txt_LP->text, "LP : 100");
+    EXPECT_EQ(match->upperUIManager->txt_LPChange->text, "0");
+    EXPECT_EQ(match->upperUIManager->etcModeText->text, "Mode1");
     EXPECT_EQ(root->Find("ingamePanel/chatWindow/ChatParent")->GetComponent<MultiChatManager>(),
               match->multiChatManager.Get());
 }

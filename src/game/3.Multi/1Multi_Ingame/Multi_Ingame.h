@@ -311,6 +311,9 @@ private:
     std::string OwnNick() const;
     // The mode list's name of the record's mode (its open-book entry with open book).
     std::string ModeName() const;
+    // The upper panel's mode (its open-book entry with open book) and, when
+    // not empty, the subject.
+    void ShowModeAndSubject(const std::string& subject);
 
     // ---- handlers of the set-up's codes
     void OnJoin(const MurvaleCommon::WebSocketBase<MurvaleCommon::JoinLeavePayload>& message);

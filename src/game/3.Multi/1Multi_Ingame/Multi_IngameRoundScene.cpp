@@ -71,10 +71,14 @@ void Multi_Ingame::BuildRoundWidgets(GameObject* root, GameObject* panel) {
     auto* c = this;
 
     // the in-match items' buttons; their uses come with the items
-    auto* items = &MakeColumn(root, "itemButtons", Place::At({1, 0}, {-20, 300}, {150, 340}, {1, 0}), 10)->gameObject();
-    btn_lpRecovery = RefOf(MakeButton(items, "btn_lpRecovery", "LP", Place::At({0.5f, 1}, {0, 0}, {150, 100})));
-    btn_eraser = RefOf(MakeButton(items, "btn_eraser", "✎", Place::At({0.5f, 1}, {0, 0}, {150, 100})));
-    btn_2xTimer = RefOf(MakeButton(items, "btn_2xTimer", "⏱", Place::At({0.5f, 1}, {0, 0}, {150, 100})));
+    // in the corner under the right seats, beside the chat input
+    auto* items = &MakeRow(root, "itemButtons", Place::At({1, 0}, {-8, 30}, {240, 100}, {1, 0}), 8, {},
+                           TextAnchor::MiddleRight)
+                       ->gameObject();
+    const Place item = Place::At({0.5f, 0.5f}, {0, 0}, {74, 100});
+    btn_lpRecovery = RefOf(MakeButton(items, "btn_lpRecovery", "LP", item));
+    btn_eraser = RefOf(MakeButton(items, "btn_eraser", "✎", item));
+    btn_2xTimer = RefOf(MakeButton(items, "btn_2xTimer", "x2", item));
     btn_lpRecovery->interactable = btn_eraser->interactable = btn_2xTimer->interactable = false;
 
     // the vote: the vote and abstain buttons and the mark on the chosen seat

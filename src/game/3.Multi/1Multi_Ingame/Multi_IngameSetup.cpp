@@ -15,6 +15,7 @@
 #include "3.Multi/1Multi_Ingame/Multi_Ingame.h"
 #include "3.Multi/1Multi_Ingame/MultiChatManager.h"
 #include "3.Multi/1Multi_Ingame/Multi_Ingame_UI.h"
+#include "3.Multi/1Multi_Ingame/UpperSideManager.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
 #include "engine/ui/Text.h"
@@ -65,7 +66,11 @@ engine::Task<net::HttpResult> GetRoomRecord() {
 
 void Multi_Ingame::InitSetting() {
     Effect("enter");
-    if (const auto* user = UserData::Instance()) orginLP = user->info.Lpoints;
+    if (const auto* user = UserData::Instance()) {
+        const auto& info = user->info;
+        orginLP = info.Lpoints;
+        if (auto* upper = upperUIManager.Get()) upper->UserDataSetting(info.Lpoints, info.LevelNo, info.ExpNo, info.GoalExp, 0);
+    }
 
     const Client* master = FirstMaster(currentRoomData.clients);
     if (master && master->userNickname == OwnNick())
@@ -79,6 +84,7 @@ void Multi_Ingame::InitSetting() {
     if (auto* report = btn_report.Get()) report->SetActive(currentRoomData.password.empty());
     isObserving = isStart = currentRoomData.gameStatus != kWaiting;
     mode = currentRoomData.gameMode;
+    ShowModeAndSubject(roundData.presentInfo.subjectNm);
 
     const int lp = UserData::Instance() ? UserData::Instance()->info.Lpoints : 0;
     SystemChatRPC(engine::Format(Text(12) + Murvale::JoinSystemLog(lp),
@@ -168,6 +174,13 @@ engine::Task<void> Multi_Ingame::ReloadRoom() {
     SlotUserDataSetting();
     if (currentRoomData.gameMode != mode) SystemChatRPC(engine::Format(Text(42), ModeName()));
     mode = currentRoomData.gameMode;
+    ShowModeAndSubject("");
+}
+
+void Multi_Ingame::ShowModeAndSubject(const std::string& subject) {
+    // the mode list holds the open-book variants of 1 and 2 three places on
+    const int shown = currentRoomData.gameMode + (currentRoomData.optionOpenBook ? 3 : 0);
+    if (auto* upper = upperUIManager.Get()) upper->Set(shown, subject, "");
 }
 
 void Multi_Ingame::CallRoomDataOnCallBack(engine::Component& owner, std::function<void(const std::string&)> CB) {
@@ -337,9 +350,13 @@ std::string Multi_Ingame::GameInfoWordOrRole() const {
     return keyword;
 }
 
-// The upper panel comes with the match screen; until then the word is only kept.
-void Multi_Ingame::UpdateUIForObserver() {}
-void Multi_Ingame::UpdateUIForPlayer() {}
+void Multi_Ingame::UpdateUIForObserver() {
+    if (auto* upper = upperUIManager.Get()) upper->Set(0, roundData.presentInfo.subjectNm, GameInfoWordOrRole());
+}
+
+void Multi_Ingame::UpdateUIForPlayer() {
+    if (auto* upper = upperUIManager.Get()) upper->Set(0, roundData.presentInfo.subjectNm, GameInfoWordOrRole());
+}
 
 void Multi_Ingame::GetGameData() {
     if (isStart) SendGetGameInfo();

@@ -119,8 +119,8 @@ UpperSideManager* MakeUpperSideManager(engine::GameObject* parent, engine::ui::N
                            Place::At({1, 1}, {-24, -18}, {480, 76}, {1, 1}));
     word->bestFit = true;
 
-    MakeLabel(root, MURVALE_FIELD(c, txt_Lv), line, Place::At({0, 1}, {24, -108}, {130, 56}, {0, 1}));
-    auto* bar = MakeImage(root, "levelBar", nullptr, Place::At({0, 1}, {160, -116}, {330, 40}, {0, 1}),
+    MakeLabel(root, MURVALE_FIELD(c, txt_Lv), line, Place::At({0, 1}, {24, -100}, {130, 50}, {0, 1}));
+    auto* bar = MakeImage(root, "levelBar", nullptr, Place::At({0, 1}, {160, -105}, {330, 40}, {0, 1}),
                           theme.panelBorder);
     bar->cornerRadius = 20;
     auto* fill = MakeImage(&bar->gameObject(), MURVALE_FIELD(c, img_levelSlider), nullptr, Place::Fill(),
@@ -130,14 +130,13 @@ UpperSideManager* MakeUpperSideManager(engine::GameObject* parent, engine::ui::N
     fill->cornerRadius = 20;
     fill->SetFillAmount(0);
     MakeLabel(&bar->gameObject(), MURVALE_FIELD(c, txt_Exp), theme.small.Aligned(TextAnchor::MiddleCenter));
-    MakeLabel(root, MURVALE_FIELD(c, txt_LP), line, Place::At({0, 1}, {520, -108}, {250, 56}, {0, 1}));
-    auto* change = MakeRect(root, MURVALE_FIELD(c, GO_lpChange), Place::At({1, 1}, {-24, -108}, {260, 56}, {1, 1}));
+    MakeLabel(root, MURVALE_FIELD(c, txt_LP), line, Place::At({0, 1}, {520, -100}, {250, 50}, {0, 1}));
+    auto* change = MakeRect(root, MURVALE_FIELD(c, GO_lpChange), Place::At({1, 1}, {-24, -100}, {260, 50}, {1, 1}));
     MakeLabel(&change->gameObject(), MURVALE_FIELD(c, txt_LPChange), line.Aligned(TextAnchor::MiddleRight));
 
-    auto* tip = MakeLabel(root, MURVALE_FIELD(c, noticeText), theme.small.Colored(theme.placeholder),
-                          Place::At({0, 0}, {24, 10}, {1032, 56}, {0, 0}));
-    tip->wrap = false;
-    tip->bestFit = true;
-    tip->bestFitMaxSize = theme.small.fontSize;
+    // a tip may hold two lines
+    auto* tip = MakeLabel(root, MURVALE_FIELD(c, noticeText), theme.small.Sized(24).Colored(theme.placeholder),
+                          Place::At({0, 0}, {24, 6}, {992, 62}, {0, 0}));
+    tip->lineSpacing = 0.9f;
     return name.Bind(c);
 }
