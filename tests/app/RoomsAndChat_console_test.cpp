@@ -115,7 +115,10 @@ protected:
         for (std::size_t i = 0; i < games.size(); ++i) {
             games[i]->SignUp(nicknames[i]);
             const int64_t id = 1001 + static_cast<int64_t>(i);
-            ASSERT_EQ(Dev(7005, "/dev/account", json{{"userid", id}}), 200);
+            auto account = testsupport::FromOutside(net::PostRaw(server_->BaseUrl() + ":7005/dev/account",
+                                                                 json{{"userid", id}}.dump(), "application/json"));
+            ASSERT_EQ(account.status, 200) << account.body;
+            ASSERT_EQ(json::parse(account.body).value("NickName", ""), nicknames[i]);
             if (beforeLobby) beforeLobby(*games[i], id);
             games[i]->FirstAvatar();
             games[i]->Expect("wait text " + std::string(kCard) + "idText " + nicknames[i] + " 20");
@@ -510,8 +513,12 @@ TEST_F(RoomsAndChatConsole, PlayersMakeEnterAndLeaveRoomsThatTheOthersListsFollo
     b->Expect("advance 1");  // the OK button rests a second after a join
     b->Expect("type " + std::string(kEntry) + "IF_roomPassword 1234");
     b->Expect("click " + std::string(kEntry) + "buttons/btn_joinRoom");
+    b->Ask("click " + std::string(kEntry) + "buttons/btn_joinRoom");  // a double tap joins once
     b->Expect("wait scene Multi_Ingame 20");
     EXPECT_FALSE(b->Active("Multi_Lobby/enterRoomPanel"));
+    const std::string bobbyUpgrade =
+        "GET :8080/hub/free/room/" + roomA + "/ws?userId=1002&userNickname=Bobby&lp=100&title=0&password=";
+    EXPECT_EQ(server_->CountLog(bobbyUpgrade), 2) << "the refused try and this one";
     EXPECT_TRUE(server_->WaitForLog("room " + roomA + ": JOIN from 1002 to 2 members"));
     b->Expect("wait text Multi_Ingame/txt_roomID \"ID : " + roomA + "\" 20");
     // the players inside do not poll; Carol in the lobby does
@@ -555,7 +562,7 @@ TEST_F(RoomsAndChatConsole, PlayersMakeEnterAndLeaveRoomsThatTheOthersListsFollo
     EXPECT_TRUE(server_->WaitForLog("room " + roomA + " deleted, its last member left"));
     ExpectMessage(*b, "MultiLobbyScene 29\n\n0");
     ASSERT_TRUE(PollUntil(*c, "RoomA", false));
-    EXPECT_TRUE(ServerRooms().size() == 1u);  // "Later" only
+    EXPECT_EQ(ServerRooms().size(), 1u);  // "Later" only
 
     // refusals: a full room at the socket, LP bounds before it, a ban at the panel
     json six = json::array();
