@@ -89,8 +89,7 @@ protected:
         root_ = testsupport::FreshTestDir("rooms-chat");
         WriteNumberedWorld(root_ / "world");
         fs::create_directories(root_ / "devserver");
-        server_ = testsupport::DevServerProcess::Start(root_ / "devserver", root_ / "world",
-                                                       {"--new-account", "lp=100,tickets=3,tutorial=1"});
+        server_ = testsupport::DevServerProcess::Start(root_ / "devserver", root_ / "world", ServerArguments());
         ASSERT_TRUE(server_);
     }
     void TearDown() override {
@@ -101,6 +100,7 @@ protected:
         else
             fs::remove_all(root_);
     }
+    virtual std::vector<std::string> ServerArguments() const { return {"--new-account", "lp=100,tickets=3,tutorial=1"}; }
 
     std::unique_ptr<ConsoleGame> Start(const std::string& name) {
         auto game = ConsoleGame::Start(name, root_ / name, server_->BaseUrl());
@@ -616,6 +616,102 @@ TEST_F(RoomsAndChatConsole, PlayersMakeEnterAndLeaveRoomsThatTheOthersListsFollo
     ASSERT_TRUE(Eventually(*a, [&] { return !InScene(*a, "Multi_TalkOnly"); }));
     ExpectMessage(*a, "MultiLobbyScene 29\n\n0");
 
+    for (auto* game : {a.get(), b.get(), c.get()}) game->Quit();
+}
+
+// ---- a round ---------------------------------------------------------------------------
+
+// Rounds with short phases and pauses, ended early through the server's skip.
+class RoundConsole : public RoomsAndChatConsole {
+protected:
+    std::vector<std::string> ServerArguments() const override {
+        return {"--new-account", "lp=100,tickets=3,tutorial=1", "--fast", "--phase-seconds", "pause-scale=0.05"};
+    }
+    // Ends the room's running timed phase once it runs, the game's frames going on meanwhile.
+    void Skip(ConsoleGame& game, const std::string& roomId) {
+        const std::string url = server_->BaseUrl() + ":8080/dev/rooms/" + roomId + "/skip";
+        for (int i = 0; i < 100; ++i) {
+            if (testsupport::PostStatus(url, "") == 200) return;
+            game.Ask("wait scene NoSuchScene 0.05");
+        }
+        ADD_FAILURE() << "no timed phase to skip in room " << roomId;
+    }
+    std::string Ingame(ConsoleGame& game, const std::string& name) { return PathOf(game, name, "Multi_Ingame"); }
+    bool Shows(ConsoleGame& game, const std::string& text) {
+        return Eventually(game, [&] { return game.Tree("Multi_Ingame").dump().find(text) != std::string::npos; });
+    }
+};
+
+TEST_F(RoundConsole, ThreePlayersPlayAFixedRoundToItsResultAndTheirAccountsShowIt) {
+    auto a = Start("A");
+    auto b = Start("B");
+    auto c = Start("C");
+    ASSERT_TRUE(a && b && c);
+    Meet({a.get(), b.get(), c.get()}, {"Alice", "Bobby", "Carol"});
+
+    a->Expect("click " + std::string(kLobby) + "btn_AddMakeRoomScene");
+    a->Expect("wait scene Multi_Lobby_MakeRoom 20");
+    a->Expect("type " + PathOf(*a, "roomNameIF", "Multi_Lobby_MakeRoom") + " Round");
+    a->Expect("click " + PathOf(*a, "createBtn", "Multi_Lobby_MakeRoom"));
+    a->Expect("wait scene Multi_Ingame 20");
+    auto rooms = ServerRooms();
+    ASSERT_EQ(rooms.size(), 1u);
+    const std::string id = rooms[0]["id"];
+    for (auto* game : {b.get(), c.get()}) {
+        ASSERT_TRUE(PollUntil(*game, "Round"));
+        game->Expect("click " + ShownRoom(*game, "Round")->path);
+        game->Expect("wait active " + std::string(kEntry) + "buttons/btn_joinRoom 20");
+        game->Expect("click " + std::string(kEntry) + "buttons/btn_joinRoom");
+        game->Expect("wait scene Multi_Ingame 20");
+    }
+    ASSERT_TRUE(server_->WaitForLog("room " + id + ": JOIN from 1003 to 3 members"));
+    for (auto* game : {b.get(), c.get(), a.get()}) game->Expect("click " + Ingame(*game, "btn_Ready"));
+    ASSERT_TRUE(server_->WaitForLog("room " + id + ": READY from 1001"));
+    // Bobby lies, the keyword is fixed, Alice explains first
+    ASSERT_EQ(Dev(8080, "/dev/rooms/" + id + "/next",
+                  {{"liarId", 1002}, {"keyword", "김밥"}, {"order", {1001, 1002, 1003}}}),
+              200);
+    ASSERT_TRUE(Eventually(*a, [&] { return a->Interactable(Ingame(*a, "btn_Start")); }));
+    a->Expect("click " + Ingame(*a, "btn_Start"));
+    ASSERT_TRUE(server_->WaitForLog("room " + id + ": PHASE_START"));
+
+    // each player is shown his word or his role once the narrator's first line is over
+    for (auto* game : {a.get(), b.get(), c.get()}) game->Expect("advance 3");
+    for (auto* game : {a.get(), c.get()}) EXPECT_TRUE(Eventually(*game, [&] { return game->Text(Ingame(*game, "etcWordOrRole")) == "김밥"; })) << game->name();
+    EXPECT_TRUE(Eventually(*b, [&] { return b->Text(Ingame(*b, "etcWordOrRole")) == "IngameScene 84"; }));
+
+    // Alice explains in her turn; the others' turns and the talk are cut short
+    ASSERT_TRUE(server_->WaitForLog("room " + id + ": SERVER_EXPLAIN"));
+    a->Expect("advance 3");
+    a->Expect("type " + Ingame(*a, "IF_chat") + " \"rolled rice\"");
+    a->Expect("submit " + Ingame(*a, "IF_chat"));
+    ASSERT_TRUE(server_->WaitForLog("room " + id + ": EXPLAIN from 1001"));
+    for (auto* game : {a.get(), b.get(), c.get()}) EXPECT_TRUE(Shows(*game, "[Alice] : rolled rice")) << game->name();
+    for (int turn = 0; turn < 2; ++turn) {
+        ASSERT_TRUE(server_->WaitForLog("room " + id + ": SERVER_EXPLAIN", 10, turn + 2));
+        Skip(*a, id);
+    }
+    ASSERT_TRUE(server_->WaitForLog("room " + id + ": PHASE_TALK"));
+    Skip(*a, id);
+    ASSERT_TRUE(server_->WaitForLog("room " + id + ": PHASE_VOTE"));
+    // nobody votes: the liar's side wins
+    Skip(*a, id);
+    ASSERT_TRUE(server_->WaitForLog("room " + id + ": SERVER_VOTE_END"));
+    EXPECT_EQ(a->Tree("Multi_Ingame").dump().find("IngameScene 92"), std::string::npos) << "told before the narration";
+    for (auto* game : {a.get(), b.get(), c.get()}) {
+        for (int step = 0; step < 6; ++step) game->Expect("advance 3");
+        EXPECT_TRUE(Shows(*game, "IngameScene 92")) << game->name();
+    }
+    ASSERT_TRUE(server_->WaitForLog("room " + id + ": GAME_NONE", 20));
+    auto accounts = ServerRooms();
+    ASSERT_EQ(accounts.size(), 1u);
+    EXPECT_EQ(accounts[0]["gameStatus"], "GAME_NONE");
+    EXPECT_EQ(accounts[0]["round"]["outcome"], "liar's side won");
+    // every player's reloaded account shows what the round gave him
+    const std::map<ConsoleGame*, std::string> change = {{a.get(), "-3"}, {b.get(), "5"}, {c.get(), "-3"}};
+    for (const auto& [game, shown] : change)
+        EXPECT_TRUE(Eventually(*game, [&] { return game->Text(Ingame(*game, "txt_LPChange")) == shown; }))
+            << game->name() << " shows " << game->Text(Ingame(*game, "txt_LPChange"));
     for (auto* game : {a.get(), b.get(), c.get()}) game->Quit();
 }
 
