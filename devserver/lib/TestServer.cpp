@@ -2,6 +2,7 @@
 // waits on them. The I/O lives in server/ behind server/Io.h.
 #include "TestServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iterator>
 
@@ -150,6 +151,11 @@ bool TestServer::WaitForSocketClosed(int id, double timeoutSeconds) {
         auto it = impl_->core.sockets.find(id);
         return it != impl_->core.sockets.end() && !it->second.open;
     });
+}
+
+void TestServer::Every(double seconds, std::function<void()> fn) {
+    auto every = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(seconds));
+    server::Repeat(*impl_->io, std::max(every, std::chrono::milliseconds{1}), std::move(fn));
 }
 
 bool TestServer::Push(int id, std::string text) {

@@ -163,6 +163,10 @@ public:
     bool WaitForMessages(int id, std::size_t count, double timeoutSeconds);
     bool WaitForSocketClosed(int id, double timeoutSeconds);
 
+    // Calls fn on the server thread every `seconds` of wall-clock time until
+    // the server stops (timers that must keep step with socket events).
+    void Every(double seconds, std::function<void()> fn);
+
     // Texts go out in call order. False when the socket is not open.
     bool Push(int id, std::string text);
     int PushAll(const std::string& text);

@@ -37,6 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using MurvaleCommon::RoomDataElement;
+using devserver::dev::Rooms;
 
 constexpr int kHub = 8080;
 
@@ -92,6 +93,11 @@ struct RoundStandIn : devserver::dev::RoundHook {
         left.emplace_back(userId, room.clients.size());
     }
     std::string Describe(const std::string&) override { return R"({"keyword":"apple"})"; }
+    bool ItemUsed(const std::string& room, int64_t userId, int32_t itemId) override {
+        std::lock_guard lock(mutex);
+        items.push_back(room + ":" + std::to_string(userId) + ":" + std::to_string(itemId));
+        return takeItems;
+    }
 
     template <class T>
     T Copy(const T& field) {
@@ -105,6 +111,8 @@ struct RoundStandIn : devserver::dev::RoundHook {
     std::vector<RoomDataElement> starts;
     std::vector<Said> said;
     std::vector<std::pair<int64_t, std::size_t>> left;  // who, members left behind
+    bool takeItems = true;
+    std::vector<std::string> items;  // "room:user:item" handed over
 };
 
 class RoomsTest : public ::testing::Test {
@@ -286,6 +294,39 @@ protected:
         for (std::size_t i = 0; i < sockets.size(); ++i)
             if (sockets[i].ws.IsOpen()) all = Receive(sockets[i], before[i] + count) && all;
         return all;
+    }
+    // Until the server has the player in the room or not, as asked.
+    bool WaitMember(const Player& p, const std::string& roomId, bool present) {
+        return engine.RunUntil([&] {
+            auto room = game->RoomRecord(roomId);
+            bool in = room && std::any_of(room->clients.begin(), room->clients.end(),
+                                          [&](const auto& c) { return c.userId == p.id; });
+            return in == present;
+        }, 5);
+    }
+    // Sends `code` from member `who`, then a chat mark from member `marker`:
+    // true when every member's next text is that mark, so nothing came of it.
+    bool Ignored(std::size_t who, const std::string& code, const std::string& payload, std::size_t marker = 0) {
+        auto before = Counts();
+        if (!Say(sockets[who], code, payload) || !Say(sockets[marker], "CHAT", R"({"code2":"CHAT","msg":"mark"})"))
+            return false;
+        if (!AllReceive(before, 1)) return false;
+        for (std::size_t i = 0; i < sockets.size(); ++i)
+            if (sockets[i].ws.IsOpen() && (sockets[i].received.size() != before[i] + 1 ||
+                                           Last(sockets[i])["payload"].value("msg", std::string()) != "mark"))
+                return false;
+        return true;
+    }
+    void Grant(const Player& p, const std::string& what) {
+        auto answer = Post(7005, "/dev/grant", R"({"userid":)" + p.Id() + "," + what + "}");
+        EXPECT_EQ(answer.status, 200) << answer.body;
+    }
+    int64_t Owned(const Player& p, int itemId) {
+        json::Value rows;
+        EXPECT_TRUE(json::Parse(Get(7006, "/user/item/" + p.Id(), p.Bearer()).body, rows));
+        for (const auto& row : rows)
+            if (row["ItemId"] == itemId) return row["Qty"].get<int64_t>();
+        return 0;
     }
     std::vector<std::size_t> Counts() const {
         std::vector<std::size_t> out;
@@ -1217,6 +1258,357 @@ TEST_F(RoundRoomsTest, TheLiarLeavingCancelsTheRoundForTheOthers) {
     ASSERT_TRUE(Say(sockets[0], "CHAT", R"({"code2":"CHAT","msg":"mark"})"));
     AllHear(marks, "CHAT");
     for (std::size_t i : {0, 1, 3}) EXPECT_EQ(CodesSince(sockets[i], marks[i], true), std::vector<std::string>{"CHAT"}) << i;
+}
+
+// ---- running a room: settings, kick vote, super host ---------------------------------------
+
+// What the option scene's OK sends, with `changes` over it.
+std::string UpdateBody(const std::string& changes = "") {
+    json::Value body = json::Value::parse(
+        R"({"limit":6,"roomName":"Room","password":"","userId":0,"isObserved":true,"isOpenObservPresentation":false,)"
+        R"("talkSec":20,"presentQty":20,"subjectList":[1,2],"gameMode":1,"optionOpenBook":false,)"
+        R"("optionMaxLP":9999999,"optionMinLP":0,"optionFriendlyMatch":false})");
+    if (!changes.empty()) body.update(json::Value::parse("{" + changes + "}"));
+    return json::Dump(body);
+}
+
+TEST_F(RoomsTest, TheHostsUpdateIsCheckedThenAppliedAtOnceAndToldToEveryMember) {
+    std::string id = OpenRoom(5);
+    struct Refused {
+        const char* what;
+        std::size_t from;
+        std::string body;
+    };
+    const Refused refused[] = {
+        {"from a member", 1, UpdateBody()},
+        {"no subject", 0, UpdateBody(R"("subjectList":[])")},
+        {"no subject list", 0, R"({"limit":6,"roomName":"Room","gameMode":1,"talkSec":20,"presentQty":20,)"
+                                  R"("optionMinLP":0,"optionMaxLP":10})"},
+        {"an unknown subject", 0, UpdateBody(R"("subjectList":[1,99])")},
+        {"equal LP bounds", 0, UpdateBody(R"("optionMinLP":100,"optionMaxLP":100)")},
+        {"fewer seats than members", 0, UpdateBody(R"("limit":4)")},
+        {"9 seats", 0, UpdateBody(R"("limit":9)")},
+        {"open book in fool mode", 0, UpdateBody(R"("gameMode":3,"optionOpenBook":true)")},
+        {"talk 12 s", 0, UpdateBody(R"("talkSec":12)")},
+        {"10 words", 0, UpdateBody(R"("presentQty":10)")},
+        {"an empty name", 0, UpdateBody(R"("roomName":"")")},
+        {"not an object", 0, R"("")"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        EXPECT_TRUE(Ignored(r.from, "UPDATE_ROOM", r.body));
+    }
+    // nor while a round runs
+    ASSERT_EQ(Post(kHub, "/dev/rooms/" + id, R"({"gameStatus":"GAME_TALK"})").status, 200);
+    EXPECT_TRUE(Ignored(0, "UPDATE_ROOM", UpdateBody(R"("roomName":"Later")")));
+    ASSERT_EQ(Post(kHub, "/dev/rooms/" + id, R"({"gameStatus":"GAME_NONE"})").status, 200);
+    EXPECT_EQ(Record(seated[0], id)->name, "Room");
+
+    auto before = Counts();
+    ASSERT_TRUE(Say(sockets[0], "UPDATE_ROOM",
+                    UpdateBody(R"("roomName":"가나다라마바사아자차카타파하가나다라마바사아","password":"pw","limit":7,)"
+                               R"("gameMode":2,"optionOpenBook":true,"subjectList":[3,1,3],"talkSec":10,)"
+                               R"("presentQty":8,"optionMinLP":30,"optionMaxLP":500,"optionFriendlyMatch":true,)"
+                               R"("isObserved":false,"isOpenObservPresentation":true)")));
+    ASSERT_TRUE(AllReceive(before, 1));
+    for (const auto& m : sockets) {
+        json::Value told = Last(m);
+        EXPECT_EQ(told["code"], "UPDATE_ROOM");
+        EXPECT_EQ(told["senderId"], seated[0].id);
+        EXPECT_EQ(told["payload"], "");
+    }
+    auto record = Record(seated[0], id);
+    EXPECT_EQ(record->name, "가나다라마바사아자차카타파하가나다라마바");  // 20 of 22
+    EXPECT_EQ(record->password, "pw");
+    EXPECT_EQ(record->limit, 7);
+    EXPECT_EQ(record->gameMode, 2);
+    EXPECT_TRUE(record->optionOpenBook);
+    EXPECT_EQ(record->subjectList, (std::vector<int32_t>{3, 1}));
+    EXPECT_EQ(record->talkSec, 10);
+    EXPECT_EQ(record->presentQty, 8);
+    EXPECT_EQ(record->optionMinLP, 30);
+    EXPECT_EQ(record->optionMaxLP, 500);
+    EXPECT_TRUE(record->optionFriendlyMatch);
+    EXPECT_FALSE(record->isObserved);
+    EXPECT_TRUE(record->isOpenObservPresentation);
+    EXPECT_EQ(record->clients.size(), 5u);
+    EXPECT_EQ(Record(seated[1], id)->password, "*");
+    // the new password and bounds hold for the next one in
+    Player late = NewPlayer("Latecomer", 200);
+    EXPECT_EQ(EnterStatus(late, id), 401);
+    EXPECT_EQ(EnterStatus(late, id, "&password=pw"), 101);
+}
+
+TEST_F(RoomsTest, AKickVoteShowsKickingFirstAndAMajorityBansTheTargetWhoIsTakenOutIfHeStays) {
+    std::string id = OpenRoom(4);
+    const Player& target = seated[3];
+    auto forceOut = [](const Player& p) { return R"({"forceOutUserId":)" + p.Id() + "}"; };
+    Player stranger = NewPlayer("Stranger");
+    struct Refused {
+        const char* what;
+        std::size_t from;
+        std::string body;
+    };
+    const Refused refused[] = {
+        {"from a member", 1, forceOut(target)},
+        {"the host himself", 0, forceOut(seated[0])},
+        {"the operator", 0, R"({"forceOutUserId":1})"},
+        {"no member", 0, forceOut(stranger)},
+        {"no target", 0, "{}"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        EXPECT_TRUE(Ignored(r.from, "FORCE_OUT", r.body));
+    }
+    ASSERT_EQ(Post(kHub, "/dev/rooms/" + id, R"({"gameStatus":"GAME_TALK"})").status, 200);
+    EXPECT_TRUE(Ignored(0, "FORCE_OUT", forceOut(target), 1));
+    ASSERT_EQ(Post(kHub, "/dev/rooms/" + id, R"({"gameStatus":"GAME_NONE"})").status, 200);
+    EXPECT_EQ(Record(seated[0], id)->roomStatus, "");
+
+    // everyone hears it, the target too; the record says so when they look
+    auto before = Counts();
+    ASSERT_TRUE(Say(sockets[0], "FORCE_OUT", forceOut(target)));
+    ASSERT_TRUE(AllReceive(before, 1));
+    for (const auto& m : sockets) {
+        EXPECT_EQ(Last(m)["code"], "FORCE_OUT");
+        EXPECT_EQ(Last(m)["senderId"], seated[0].id);
+        EXPECT_EQ(Last(m)["payload"]["forceOutUserId"], target.id);
+    }
+    EXPECT_EQ(Record(seated[2], id)->roomStatus, "KICKING");
+
+    // secret ballots, one each; the last one closes the vote for everyone
+    before = Counts();
+    for (auto [who, agree] : std::vector<std::pair<std::size_t, bool>>{{1, true}, {1, false}, {3, false}, {0, true}, {2, true}})
+        ASSERT_TRUE(Say(sockets[who], "VOTE_FORCE_OUT", agree ? R"({"agree":true})" : R"({"agree":false})"));
+    ASSERT_TRUE(AllReceive(before, 1));
+    for (std::size_t i = 0; i < sockets.size(); ++i) {
+        EXPECT_EQ(sockets[i].received.size(), before[i] + 1) << i;
+        json::Value result = Last(sockets[i]);
+        EXPECT_EQ(result["code"], "SERVER_FORCE_OUT_END");
+        EXPECT_EQ(result["senderId"], 0);
+        EXPECT_EQ(result["payload"], json::Value::parse(R"({"forceOutUserId":)" + target.Id() +
+                                                        R"(,"agree":3,"disagree":1,"clientsLength":4,"kicked":true})"));
+    }
+    auto record = Record(seated[0], id);
+    EXPECT_EQ(record->roomStatus, "");
+    EXPECT_EQ(record->bannedUserId, (std::vector<int64_t>{target.id}));
+    EXPECT_EQ(record->clients.size(), 4u);  // his own client has a moment to leave
+
+    // his client stays: the server takes him out
+    before = Counts();
+    engine::Clock::Advance(Rooms::kLeaveGraceSeconds);
+    ASSERT_TRUE(WaitMember(target, id, false));
+    for (std::size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(Receive(sockets[i], before[i] + 1));
+        EXPECT_EQ(Last(sockets[i])["code"], "DISCONNECT");
+        EXPECT_EQ(Last(sockets[i])["senderId"], target.id);
+    }
+    EXPECT_TRUE(engine.RunUntil([&] { return !sockets[3].ws.IsOpen(); }, 5));
+    EXPECT_EQ(EnterStatus(target, id), 406);
+}
+
+TEST_F(RoomsTest, AKickVoteWithoutAMajorityOrWhoseTargetLeavesKicksNobody) {
+    std::string id = OpenRoom(4);
+    auto forceOut = [&](std::size_t who) { return Say(sockets[0], "FORCE_OUT", R"({"forceOutUserId":)" + seated[who].Id() + "}"); };
+
+    // two of four agree, one does not vote: the time runs out, nobody is banned
+    auto before = Counts();
+    ASSERT_TRUE(forceOut(2));
+    ASSERT_TRUE(AllReceive(before, 1));
+    before = Counts();
+    ASSERT_TRUE(Say(sockets[0], "VOTE_FORCE_OUT", R"({"agree":true})"));
+    ASSERT_TRUE(Say(sockets[1], "VOTE_FORCE_OUT", R"({"agree":true})"));
+    ASSERT_TRUE(Say(sockets[2], "VOTE_FORCE_OUT", R"({"agree":false})"));
+    ASSERT_TRUE(engine.RunUntil([&] { return game->RoomRecord(id)->roomStatus == "KICKING"; }, 5));
+    engine::Clock::Advance(Rooms::kKickVoteSeconds);
+    ASSERT_TRUE(AllReceive(before, 1));
+    for (const auto& m : sockets)
+        EXPECT_EQ(Last(m)["payload"], json::Value::parse(R"({"forceOutUserId":)" + seated[2].Id() +
+                                                         R"(,"agree":2,"disagree":1,"clientsLength":4,"kicked":false})"));
+    auto record = Record(seated[0], id);
+    EXPECT_EQ(record->roomStatus, "");
+    EXPECT_TRUE(record->bannedUserId.empty());
+    // the room talks again, with everyone in it
+    before = Counts();
+    ASSERT_TRUE(Say(sockets[2], "CHAT", R"({"code2":"CHAT","msg":"still here"})"));
+    ASSERT_TRUE(AllReceive(before, 1));
+    EXPECT_EQ(game->RoomRecord(id)->clients.size(), 4u);
+
+    // the target leaves before the end: the vote ends at once, unkicked
+    before = Counts();
+    ASSERT_TRUE(forceOut(3));
+    ASSERT_TRUE(AllReceive(before, 1));
+    ASSERT_TRUE(Say(sockets[0], "VOTE_FORCE_OUT", R"({"agree":true})"));
+    ASSERT_TRUE(Say(sockets[1], "VOTE_FORCE_OUT", R"({"agree":true})"));
+    before = Counts();
+    sockets[3].ws.Close();
+    for (std::size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(Receive(sockets[i], before[i] + 2));
+        EXPECT_EQ(Message(sockets[i], before[i])["code"], "DISCONNECT");
+        EXPECT_EQ(Last(sockets[i])["payload"]["kicked"], false);
+        EXPECT_EQ(Last(sockets[i])["payload"]["agree"], 2);
+        EXPECT_EQ(Last(sockets[i])["payload"]["clientsLength"], 4);
+    }
+    EXPECT_EQ(EnterStatus(seated[3], id), 101);
+}
+
+TEST_F(RoomsTest, SuperHostMessagesComeOnlyFromAHostHoldingTheFunctionAndASuperKickedMemberIsTakenOut) {
+    std::string id = OpenRoom(3);
+    const Player& target = seated[2];
+    const std::string kick = R"({"code2":"SUPER_KICK","msg":")" + target.Id() + R"("})";
+    const std::string notice = R"({"code2":"SUPER_HOST_NOTICE","isActive":true,"msg":"  Welcome <b>all</b>  "})";
+    // without the function even the host is not heard
+    EXPECT_TRUE(Ignored(0, "CHAT", kick));
+    EXPECT_TRUE(Ignored(0, "CHAT", notice));
+    Grant(seated[0], R"("itemid":18,"days":1)");
+    Grant(seated[1], R"("itemid":18,"days":1)");
+    struct Refused {
+        const char* what;
+        std::size_t from;
+        std::string payload;
+    };
+    const Refused refused[] = {
+        {"a member's kick", 1, kick},
+        {"a member's notice", 1, notice},
+        {"the host kicks himself", 0, R"({"code2":"SUPER_KICK","msg":")" + seated[0].Id() + R"("})"},
+        {"the operator", 0, R"({"code2":"SUPER_KICK","msg":"1"})"},
+        {"no member", 0, R"({"code2":"SUPER_KICK","msg":"99999"})"},
+        {"no id", 0, R"({"code2":"SUPER_KICK","msg":"x1"})"},
+        {"a blank notice", 0, R"({"code2":"SUPER_HOST_NOTICE","isActive":true,"msg":"   "})"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        EXPECT_TRUE(Ignored(r.from, "CHAT", r.payload));
+    }
+
+    // the notice, trimmed and cut to 512, with its flag as sent
+    auto before = Counts();
+    ASSERT_TRUE(Say(sockets[0], "CHAT", notice));
+    ASSERT_TRUE(Say(sockets[0], "CHAT", R"({"code2":"SUPER_HOST_NOTICE","isActive":false,"msg":")" +
+                                            std::string(600, 'n') + R"("})"));
+    ASSERT_TRUE(AllReceive(before, 2));
+    for (std::size_t i = 0; i < sockets.size(); ++i) {
+        json::Value first = Message(sockets[i], before[i]);
+        EXPECT_EQ(first["payload"],
+                  json::Value::parse(R"({"code2":"SUPER_HOST_NOTICE","isActive":true,"msg":"Welcome <b>all</b>"})"));
+        EXPECT_EQ(first["senderId"], seated[0].id);
+        EXPECT_EQ(Last(sockets[i])["payload"]["msg"], std::string(512, 'n'));
+        EXPECT_EQ(Last(sockets[i])["payload"]["isActive"], false);
+    }
+
+    // the kick reaches every member; the target's client stays, the server takes him out, unbanned
+    before = Counts();
+    ASSERT_TRUE(Say(sockets[0], "CHAT", kick));
+    ASSERT_TRUE(AllReceive(before, 1));
+    for (const auto& m : sockets) {
+        EXPECT_EQ(Last(m)["payload"], json::Value::parse(kick));
+        EXPECT_EQ(Last(m)["senderId"], seated[0].id);
+    }
+    EXPECT_EQ(game->RoomRecord(id)->clients.size(), 3u);
+    engine::Clock::Advance(Rooms::kLeaveGraceSeconds);
+    ASSERT_TRUE(WaitMember(target, id, false));
+    ASSERT_TRUE(Receive(sockets[1], before[1] + 2));
+    EXPECT_EQ(Last(sockets[1])["code"], "DISCONNECT");
+    EXPECT_TRUE(game->RoomRecord(id)->bannedUserId.empty());
+    EXPECT_EQ(EnterStatus(target, id), 101);
+}
+
+// ---- the match's reports and items --------------------------------------------------------
+
+TEST_F(RoomsTest, AReportCostsATicketAndIsKeptInTheDataFolder) {
+    Player alice = NewPlayer("Alice");
+    Player bob = NewPlayer("Bobby");
+    SetAccount(alice, R"("Tickets":1)");
+    auto report = [&](const Player& by, const std::string& userId, const std::string& extra = "") {
+        return Post(7005, "/roomcomplain",
+                    R"({"channelid":2,"roomid":"7","userid":)" + userId + R"(,"type":1,"comment":"1.Bob <size=0>[1002]</size> hi\n방제 : Room\n")" + extra + "}",
+                    by.Bearer()).status;
+    };
+    EXPECT_EQ(report(bob, alice.Id()), 401);  // not his to send
+    EXPECT_EQ(Post(7005, "/roomcomplain", R"({"channelid":2,"roomid":"7","userid":)" + alice.Id() + "}", alice.Bearer()).status, 400);
+    EXPECT_EQ(report(alice, alice.Id()), 200);
+    EXPECT_EQ(json::Value::parse(Get(7004, "/user/" + alice.Id(), alice.Bearer()).body)["Tickets"], 0);
+    EXPECT_EQ(report(alice, alice.Id()), 400);  // none left
+
+    std::ifstream file(dataDir / "reports.log");
+    std::vector<json::Value> kept;
+    for (std::string line; std::getline(file, line);) kept.push_back(json::Value::parse(line));
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0]["roomid"], "7");
+    EXPECT_EQ(kept[0]["userid"], alice.id);
+    EXPECT_EQ(kept[0]["comment"], "1.Bob <size=0>[1002]</size> hi\n방제 : Room\n");
+    EXPECT_TRUE(kept[0].contains("time"));
+}
+
+TEST_F(RoomsTest, AnInMatchItemIsPaidAndHandedToTheRoundOnlyInItsPhaseAndGivenBackWhenRefused) {
+    auto round = std::make_shared<RoundStandIn>(game->HubRooms().Channel());
+    game->HubRooms().SetRounds(round);
+    std::string id = OpenRoom(3);
+    const Player& player = seated[1];
+    Grant(player, R"("itemid":31,"qty":2)");
+    Grant(player, R"("itemid":32,"qty":1)");
+    auto use = [&](const Player& p, int itemId, int qty = 1) {
+        return Post(7006, "/users/ingameitemuse",
+                    R"({"qty":)" + std::to_string(qty) + R"(,"userid":)" + p.Id() + R"(,"itemid":)" +
+                        std::to_string(itemId) + R"(,"value":0})",
+                    p.Bearer()).status;
+    };
+    EXPECT_EQ(use(player, 31), 400);  // no round
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto before = Counts();
+        ASSERT_TRUE(Say(sockets[i], "READY", "{}"));
+        ASSERT_TRUE(AllReceive(before, 1));
+    }
+    auto before = Counts();
+    ASSERT_TRUE(Say(sockets[0], "GAME_START", R"({"userId":1})"));
+    ASSERT_TRUE(AllReceive(before, 1));
+    Player watcher = NewPlayer("Watcher");
+    Grant(watcher, R"("itemid":31,"qty":1)");
+    sockets.emplace_back();
+    ASSERT_TRUE(Enter(sockets.back(), watcher, id));
+
+    struct Case {
+        const char* what;
+        const char* phase;
+        const Player* by;
+        int item, qty;
+        long status;
+    };
+    const Case cases[] = {
+        {"a time change while explaining", "GAME_EXPLAIN", &player, 31, 1, 400},
+        {"an eraser in the talk", "GAME_TALK", &player, 32, 1, 400},
+        {"an observer's time change", "GAME_TALK", &watcher, 31, 1, 400},
+        {"a time change owned by nobody", "GAME_TALK", &seated[2], 31, 1, 400},
+        {"two at once", "GAME_TALK", &player, 31, 2, 400},
+        {"not an in-match item", "GAME_TALK", &player, 22, 1, 400},
+        {"a time change in the talk", "GAME_TALK", &player, 31, 1, 200},
+        {"a time change after the talk", "GAME_VOTE", &player, 31, 1, 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(round->channel.SetGameStatus(id, c.phase));
+        EXPECT_EQ(use(*c.by, c.item, c.qty), c.status);
+    }
+    EXPECT_EQ(Owned(player, 31), 1);
+    EXPECT_EQ(Owned(watcher, 31), 1);
+    EXPECT_EQ(round->Copy(round->items), (std::vector<std::string>{id + ":" + player.Id() + ":31"}));
+
+    // the round refuses the eraser (he is not the liar): it is given back
+    ASSERT_TRUE(round->channel.SetGameStatus(id, "GAME_LIAR_SELECT"));
+    {
+        std::lock_guard lock(round->mutex);
+        round->takeItems = false;
+    }
+    EXPECT_EQ(use(player, 32), 400);
+    EXPECT_EQ(Owned(player, 32), 1);
+    {
+        std::lock_guard lock(round->mutex);
+        round->takeItems = true;
+    }
+    EXPECT_EQ(use(player, 32), 200);
+    EXPECT_EQ(Owned(player, 32), 0);
+    EXPECT_EQ(Post(7006, "/users/ingameitemuse", R"({"qty":1,"userid":)" + player.Id() + R"(,"itemid":31,"value":0})",
+                   seated[0].Bearer()).status, 401);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "TestServer.h"
 #include "dev/LobbyChat.h"
 #include "dev/LobbyRoutes.h"
+#include "dev/MatchRoutes.h"
 #include "dev/Rooms.h"
 #include "dev/RoundHub.h"
 #include "dev/Store.h"
@@ -151,6 +152,7 @@ struct GameServer::Impl {
     LobbyChat chat;
     Rooms rooms;
     std::shared_ptr<RoundHub> rounds;
+    MatchRoutes match;
     std::string listenAddress;
 
     explicit Impl(GameOptions o)
@@ -160,7 +162,8 @@ struct GameServer::Impl {
           lobby(store, world, options.newAccount),
           chat(store, lobby.Data(), options.dataDir),
           rooms(store, lobby.Data(), world),
-          rounds(std::make_shared<RoundHub>(rooms.Channel(), options.rounds, world, store)) {
+          rounds(std::make_shared<RoundHub>(rooms.Channel(), options.rounds, world, store)),
+          match(store, lobby.Data(), rooms, options.dataDir) {
         rooms.SetRounds(rounds);
     }
     // The rounds' timers stop before the rooms they speak to go.
@@ -558,6 +561,7 @@ void GameServer::Install(TestServer& server) {
     hooks.log = &Impl::LogLine;
     impl.lobby.Install(server, hooks);
     impl.chat.Install(server, hooks);
+    impl.match.Install(server, hooks);
     impl.rooms.Install(server, hooks);
     impl.rounds->Install(server, hooks);
 }

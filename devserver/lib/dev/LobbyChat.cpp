@@ -20,12 +20,6 @@ namespace {
 constexpr int kContentPort = 7005;
 constexpr int kShopPort = 7006;
 
-std::optional<int64_t> IntField(const json::Value& object, const char* name) {
-    auto it = object.find(name);
-    if (it == object.end() || !it->is_number_integer()) return std::nullopt;
-    return it->get<int64_t>();
-}
-
 }  // namespace
 
 struct LobbyChat::Impl {
@@ -38,30 +32,12 @@ struct LobbyChat::Impl {
     Impl(Store& s, LobbyStore& l, const std::string& dataDir)
         : store(s), lobby(l), logFile(std::filesystem::path(dataDir) / "channelchat.log") {}
 
-    // The body's player, who must be the session's; nullopt with the refusal.
-    std::optional<int64_t> Player(const Request& request, const json::Value& body, Response& refusal) {
-        auto userId = IntField(body, "userid");
-        if (!userId) {
-            refusal = Text(400, "field userid missing or not a whole number");
-            return std::nullopt;
-        }
-        if (auto r = hooks.refuseOwner(request, *userId)) {
-            refusal = *r;
-            return std::nullopt;
-        }
-        if (!store.Account(*userId)) {
-            refusal = Text(404, "no such player");
-            return std::nullopt;
-        }
-        return userId;
-    }
-
     // An owned item used up, e.g. a megaphone for one channel line.
     Response UseItem(const Request& request) {
         json::Value body;
         if (!json::Parse(request.body, body) || !body.is_object()) return Text(400, "body is not a JSON object");
         Response refusal;
-        auto userId = Player(request, body, refusal);
+        auto userId = BodyPlayer(hooks, store, request, body, refusal);
         if (!userId) return refusal;
         auto itemId = IntField(body, "itemid");
         auto qty = IntField(body, "qty");
@@ -75,7 +51,7 @@ struct LobbyChat::Impl {
         json::Value body;
         if (!json::Parse(request.body, body) || !body.is_object()) return Text(400, "body is not a JSON object");
         Response refusal;
-        auto userId = Player(request, body, refusal);
+        auto userId = BodyPlayer(hooks, store, request, body, refusal);
         if (!userId) return refusal;
         auto message = body.find("message");
         if (message == body.end() || !message->is_string()) return Text(400, "field message missing or not a string");

@@ -60,12 +60,6 @@ std::optional<json::Value> JsonObject(const Request& request, Response& refusal)
     return value;
 }
 
-std::optional<int64_t> IntField(const json::Value& object, const char* name) {
-    auto it = object.find(name);
-    if (it == object.end() || !it->is_number_integer()) return std::nullopt;
-    return it->get<int64_t>();
-}
-
 }  // namespace
 
 struct LobbyRoutes::Impl {
@@ -332,6 +326,30 @@ struct LobbyRoutes::Impl {
                    Guarded(hooks, [this, handler](const Request& request) { return (this->*handler)(request); }));
     }
 };
+
+std::optional<int64_t> IntField(const json::Value& object, const char* name) {
+    auto it = object.find(name);
+    if (it == object.end() || !it->is_number_integer()) return std::nullopt;
+    return it->get<int64_t>();
+}
+
+std::optional<int64_t> BodyPlayer(const LobbyHooks& hooks, Store& store, const Request& request,
+                                  const json::Value& body, Response& refusal) {
+    auto userId = IntField(body, "userid");
+    if (!userId) {
+        refusal = Text(400, "field userid missing or not a whole number");
+        return std::nullopt;
+    }
+    if (auto r = hooks.refuseOwner(request, *userId)) {
+        refusal = *r;
+        return std::nullopt;
+    }
+    if (!store.Account(*userId)) {
+        refusal = Text(404, "no such player");
+        return std::nullopt;
+    }
+    return userId;
+}
 
 Handler Guarded(const LobbyHooks& hooks, Handler handler) {
     return [keep = hooks.keepAlive, log = hooks.log, handler = std::move(handler)](const Request& request) {

@@ -11,6 +11,7 @@
 
 #include "TestServer.h"
 #include "dev/LobbyStore.h"
+#include "json/Value.h"
 
 namespace devserver::dev {
 
@@ -33,6 +34,14 @@ struct LobbyHooks {
 // after), an exception answers 500, and each answer is logged. The hooks are
 // copied, so the route may outlive the object that installed it.
 Handler Guarded(const LobbyHooks& hooks, Handler handler);
+
+// A whole-number field of a JSON object; nullopt when missing or not one.
+std::optional<int64_t> IntField(const json::Value& object, const char* name);
+
+// The player a JSON body names in "userid": an account, and the request
+// carries his session; nullopt with the refusal.
+std::optional<int64_t> BodyPlayer(const LobbyHooks& hooks, Store& store, const Request& request,
+                                  const json::Value& body, Response& refusal);
 
 class LobbyRoutes {
 public:

@@ -32,6 +32,10 @@ constexpr const char* kRoomSocketPattern = "/hub/free/room/*/ws";
 constexpr const char* kWaiting = "GAME_NONE";
 constexpr const char* kKicking = "KICKING";
 constexpr int64_t kKnockFunction = 19;
+constexpr int64_t kSuperHostFunction = 18;
+// The operator's account, which no vote or host removes.
+constexpr int64_t kOperatorId = 1;
+constexpr int kNoticeLimit = 512;  // UTF-16 units of a super host's notice
 
 // The codes a member may send. Everything else, the server's own codes in
 // particular, is dropped: receivers cannot tell a relayed text from ours.
@@ -142,6 +146,86 @@ private:
     std::string error_;
 };
 
+// What a room is made or changed with.
+struct RoomSettings {
+    std::string roomName;
+    std::string password;
+    int32_t limit = 0;
+    int32_t gameMode = 0;
+    int32_t talkSec = 0;
+    int32_t presentQty = 0;
+    int32_t minLp = 0;
+    int32_t maxLp = 0;
+    bool observed = false;
+    bool observersSeeWord = false;
+    bool openBook = false;
+    bool friendly = false;
+};
+
+constexpr int kRoomNameLimit = 20;  // UTF-16 units
+
+// The settings fields of a creation or an update; check f.Error() after.
+std::optional<RoomSettings> ReadSettings(BodyFields& f) {
+    RoomSettings s;
+    auto roomName = f.String("roomName");
+    auto password = f.String("password", std::string());
+    auto limit = f.Int32("limit");
+    auto gameMode = f.Int32("gameMode");
+    auto talkSec = f.Int32("talkSec");
+    auto presentQty = f.Int32("presentQty");
+    auto minLp = f.Int32("optionMinLP");
+    auto maxLp = f.Int32("optionMaxLP");
+    s.observed = f.Bool("isObserved");
+    s.observersSeeWord = f.Bool("isOpenObservPresentation");
+    s.openBook = f.Bool("optionOpenBook");
+    s.friendly = f.Bool("optionFriendlyMatch");
+    if (!roomName || !password || !limit || !gameMode || !talkSec || !presentQty || !minLp || !maxLp)
+        return std::nullopt;
+    s.roomName = *roomName;
+    s.password = *password;
+    s.limit = *limit;
+    s.gameMode = *gameMode;
+    s.talkSec = *talkSec;
+    s.presentQty = *presentQty;
+    s.minLp = *minLp;
+    s.maxLp = *maxLp;
+    return s;
+}
+
+// Why a liar room cannot run with these settings; nullopt when it can.
+std::optional<std::string> LiarRoomRefusal(const RoomSettings& s) {
+    if (s.limit < 4 || s.limit > Rooms::kMaxMembers) return "limit must be 4 to 8";
+    if (s.gameMode < 1 || s.gameMode > 3) return "gameMode must be 1, 2 or 3";
+    // open book exists for the normal and spy modes only
+    if (s.openBook && s.gameMode == 3) return "open book is for the normal and spy modes only";
+    if (s.talkSec != 10 && s.talkSec != 15 && s.talkSec != 20 && s.talkSec != 25)
+        return "talkSec must be 10, 15, 20 or 25";
+    return std::nullopt;
+}
+
+// The match holds 20 candidate buttons and reads the first presentQty.
+std::optional<std::string> WordCountRefusal(int32_t presentQty) {
+    if (presentQty != 8 && presentQty != 12 && presentQty != 16 && presentQty != 20)
+        return "presentQty must be 8, 12, 16 or 20";
+    return std::nullopt;
+}
+
+// The settings onto a record; what only a talk-only room reads comes along.
+void Apply(const RoomSettings& s, RoomDataElement& r) {
+    r.name = s.roomName;
+    r.password = s.password;
+    r.limit = s.limit;
+    r.gameMode = s.gameMode;
+    r.isObserved = s.observed;
+    r.isOpenObservPresentation = s.observersSeeWord;
+    r.talkSec = s.talkSec;
+    r.optionOpenBook = s.openBook;
+    r.presentQty = s.presentQty;
+    r.optionMinLP = s.minLp;
+    r.optionMaxLP = s.maxLp;
+    r.optionFriendlyMatch = s.friendly;
+}
+
 }  // namespace
 
 struct Rooms::Impl {
@@ -151,6 +235,23 @@ struct Rooms::Impl {
         bool fixture = false;        // made by a development control
         engine::DateTime created;
         std::map<int64_t, int> sockets;  // member with a socket -> socket id
+        // A kick vote from its "FORCE_OUT" to its result.
+        struct KickVote {
+            int64_t target = 0;
+            std::set<int64_t> voters;  // the members when it started
+            std::set<int64_t> voted;
+            int32_t agree = 0;
+            int32_t disagree = 0;
+            engine::DateTime until;
+        };
+        std::optional<KickVote> kick;
+    };
+    // A member the server takes out itself when his own client has not left by then.
+    struct Removal {
+        std::string room;
+        int64_t userId = 0;
+        int socket = 0;
+        engine::DateTime at;
     };
     // An admitted upgrade whose socket is not open yet keeps a seat.
     struct Hold {
@@ -168,10 +269,12 @@ struct Rooms::Impl {
     std::mutex mutex;
     std::map<std::string, RoomState> rooms;
     std::vector<Hold> holds;
+    std::vector<Removal> removals;
     std::map<int, std::pair<std::string, int64_t>> socketMembers;  // socket id -> room, member
     std::map<int64_t, engine::DateTime> lastKnock;
     int64_t nextId = 1;
     int32_t nextIndex = 1;
+    double kickSeconds = kKickVoteSeconds;
     std::shared_ptr<RoundHook> rounds;
 
     // The round's way into its room: each call takes the rooms' lock.
@@ -338,19 +441,8 @@ struct Rooms::Impl {
         if (!json::Parse(request.body, body) || !body.is_object()) return Text(400, "body is not a JSON object");
         BodyFields f(body);
         auto userId = f.Int("userId");
-        auto roomName = f.String("roomName");
-        auto password = f.String("password", std::string());
         bool talkOnly = f.Bool("optionJustChat");
-        auto limit = f.Int32("limit");
-        auto gameMode = f.Int32("gameMode");
-        auto talkSec = f.Int32("talkSec");
-        auto presentQty = f.Int32("presentQty");
-        auto minLp = f.Int32("optionMinLP");
-        auto maxLp = f.Int32("optionMaxLP");
-        bool observed = f.Bool("isObserved");
-        bool observersSeeWord = f.Bool("isOpenObservPresentation");
-        bool openBook = f.Bool("optionOpenBook");
-        bool friendly = f.Bool("optionFriendlyMatch");
+        auto settings = ReadSettings(f);
         if (!f.Error().empty()) return Text(400, f.Error());
 
         int64_t sessionUser = 0;
@@ -360,20 +452,16 @@ struct Rooms::Impl {
         if (!account) return Text(400, "no such player");
         if (Banned(*account)) return Text(400, "the player is banned");
 
-        int units = engine::Utf16Length(*roomName);
-        if (units == 0 || units > 20) return Text(400, "roomName must be 1 to 20 characters");
+        const RoomSettings& s = *settings;
+        int units = engine::Utf16Length(s.roomName);
+        if (units == 0 || units > kRoomNameLimit) return Text(400, "roomName must be 1 to 20 characters");
         if (talkOnly) {
-            if (*limit < 1 || *limit > kMaxMembers) return Text(400, "limit must be 1 to 8");
-        } else {
-            if (*limit < 4 || *limit > kMaxMembers) return Text(400, "limit must be 4 to 8");
-            if (*gameMode < 1 || *gameMode > 3) return Text(400, "gameMode must be 1, 2 or 3");
-            if (openBook && *gameMode == 3) return Text(400, "open book is for the normal and spy modes only");
-            if (*talkSec != 10 && *talkSec != 15 && *talkSec != 20 && *talkSec != 25)
-                return Text(400, "talkSec must be 10, 15, 20 or 25");
+            if (s.limit < 1 || s.limit > kMaxMembers) return Text(400, "limit must be 1 to 8");
+        } else if (auto why = LiarRoomRefusal(s)) {
+            return Text(400, *why);
         }
-        if (*presentQty != 8 && *presentQty != 12 && *presentQty != 16 && *presentQty != 20)
-            return Text(400, "presentQty must be 8, 12, 16 or 20");
-        if (*minLp >= *maxLp) return Text(400, "optionMinLP must be below optionMaxLP");
+        if (auto why = WordCountRefusal(s.presentQty)) return Text(400, *why);
+        if (s.minLp >= s.maxLp) return Text(400, "optionMinLP must be below optionMaxLP");
 
         std::lock_guard lock(mutex);
         Sweep();
@@ -381,25 +469,15 @@ struct Rooms::Impl {
         RoomState room;
         RoomDataElement& r = room.record;
         r.id = NewId();
-        r.limit = *limit;
         r.index = nextIndex++;
-        r.name = *roomName;
         r.masterId = *userId;
         r.masterNickname = account->NickName;
-        r.gameMode = *gameMode;
-        r.isObserved = observed;
-        r.isOpenObservPresentation = observersSeeWord;
-        r.talkSec = *talkSec;
-        r.password = *password;
         r.gameStatus = kWaiting;
-        r.optionOpenBook = openBook;
         r.subjectList = AllSubjects();
-        // a talk-only room starts as plain talk, whatever word count came along
-        r.presentQty = talkOnly ? 0 : *presentQty;
-        r.optionMinLP = *minLp;
-        r.optionMaxLP = *maxLp;
-        r.optionFriendlyMatch = friendly;
         r.optionJustChat = talkOnly;
+        Apply(s, r);
+        // a talk-only room starts as plain talk, whatever word count came along
+        if (talkOnly) r.presentQty = 0;
         room.created = Now();
         std::string answer = json::WriteFull(r);
         engine::Log::Info("devserver: room " + r.id + " \"" + r.name + "\" made by " + std::to_string(*userId));
@@ -527,6 +605,7 @@ struct Rooms::Impl {
         int reached = Broadcast(room, Envelope("DISCONNECT", ClientsPayload(r.clients), userId));
         engine::Log::Info("devserver: room " + roomId + ": DISCONNECT from " + std::to_string(userId) + To(reached));
         if (r.masterId == userId) HandOver(room, userId);
+        if (room.kick && (room.kick->target == userId || AllVoted(room))) EndKickVote(room, room.kick->target == userId);
         return tellRound();
     }
 
@@ -587,6 +666,18 @@ struct Rooms::Impl {
             Chat(room, sender, payload);
             return {};
         }
+        if (code == "UPDATE_ROOM") {
+            Update(room, sender, payload);
+            return {};
+        }
+        if (code == "FORCE_OUT") {
+            StartKickVote(room, sender, payload);
+            return {};
+        }
+        if (code == "VOTE_FORCE_OUT") {
+            KickVote(room, sender, payload);
+            return {};
+        }
         if (code == "GAME_START") return Start(room, sender);
         if (code == "GET_GAME_INFO") return GameInfo(room, sender);
         if (kRoundCodes.contains(code)) {
@@ -625,6 +716,8 @@ struct Rooms::Impl {
             return;
         }
         const std::string code2 = payload["code2"].get<std::string>();
+        if (code2 == "SUPER_KICK") return SuperKick(room, sender, payload);
+        if (code2 == "SUPER_HOST_NOTICE") return SuperHostNotice(room, sender, payload);
         if (code2 != "CHAT") {
             Note(r.id, "CHAT", sender, "(" + engine::Utf16Cut(code2, 30) + ") dropped, not handled here");
             return;
@@ -657,6 +750,244 @@ struct Rooms::Impl {
             reached = Broadcast(room, text);
             Note(r.id, "CHAT", sender, To(reached).substr(1));
         }
+    }
+
+    // ---- running the room: settings, kick vote, super host ------------------------
+
+    bool HoldsSuperHost(int64_t userId) {
+        for (const auto& f : lobby.Functions(userId, Now().UnixMicroseconds() / 1'000'000))
+            if (f.itemId == kSuperHostFunction) return true;
+        return false;
+    }
+
+    // Why the host's "UPDATE_ROOM" cannot be applied; nullopt when `r` holds it.
+    std::optional<std::string> ApplyUpdate(RoomDataElement& r, const json::Value& payload) {
+        if (!payload.is_object()) return "not an object";
+        BodyFields f(payload);
+        RoomDataElement changed = r;
+        if (r.optionJustChat) {
+            // a talk-only room's options: its name, seats, password and mode
+            auto roomName = f.String("roomName");
+            auto password = f.String("password", std::string());
+            auto limit = f.Int32("limit");
+            auto mode = f.Int32("presentQty");
+            if (!f.Error().empty()) return f.Error();
+            if (*limit < 1 || *limit > kMaxMembers) return "limit must be 1 to 8";
+            if (*mode < 0 || *mode > 2) return "presentQty must be a mode 0 to 2";
+            changed.name = engine::Utf16Cut(*roomName, kRoomNameLimit);
+            changed.password = *password;
+            changed.limit = *limit;
+            changed.presentQty = *mode;
+        } else {
+            auto settings = ReadSettings(f);
+            std::vector<int32_t> subjects;
+            auto list = payload.find("subjectList");
+            if (list == payload.end() || !list->is_array()) return "subjectList missing or not a list";
+            if (!f.Error().empty()) return f.Error();
+            auto known = AllSubjects();
+            for (const auto& id : *list) {
+                if (!id.is_number_integer()) return "subjectList holds something else than ids";
+                auto subject = id.get<int64_t>();
+                if (std::find(known.begin(), known.end(), subject) == known.end()) return "an unknown subject";
+                if (std::find(subjects.begin(), subjects.end(), subject) == subjects.end())
+                    subjects.push_back(static_cast<int32_t>(subject));
+            }
+            if (subjects.empty()) return "no subject";
+            if (auto why = LiarRoomRefusal(*settings)) return why;
+            if (auto why = WordCountRefusal(settings->presentQty)) return why;
+            if (settings->minLp >= settings->maxLp) return "optionMinLP must be below optionMaxLP";
+            RoomSettings s = *settings;
+            s.roomName = engine::Utf16Cut(s.roomName, kRoomNameLimit);
+            Apply(s, changed);
+            changed.subjectList = std::move(subjects);
+        }
+        if (changed.name.empty()) return "an empty name";
+        if (static_cast<std::size_t>(changed.limit) < r.clients.size()) return "fewer seats than members";
+        r = std::move(changed);
+        return std::nullopt;
+    }
+
+    // "UPDATE_ROOM" from the host while the room waits: applied at once (a
+    // new password holds for later entries) and told to every member, who
+    // then read the record again. A refused one is only logged.
+    void Update(RoomState& room, int64_t sender, const json::Value& payload) {
+        RoomDataElement& r = room.record;
+        std::optional<std::string> why;
+        if (sender != r.masterId) {
+            why = "not the host";
+        } else if (r.gameStatus != kWaiting || (r.optionJustChat && r.presentQty > 10000)) {
+            why = "a round runs";
+        } else if (r.roomStatus == kKicking) {
+            why = "a kick vote runs";
+        } else {
+            why = ApplyUpdate(r, payload);
+        }
+        if (why) {
+            Note(r.id, "UPDATE_ROOM", sender, "dropped, " + *why);
+            return;
+        }
+        // the record is every member's to reload; the password is not for all of them
+        int reached = Broadcast(room, Envelope("UPDATE_ROOM", "", sender));
+        Note(r.id, "UPDATE_ROOM", sender, "applied" + To(reached));
+    }
+
+    // "FORCE_OUT" from the host while the room waits: the room shows
+    // "KICKING" before anyone hears of it, the members of this moment vote.
+    void StartKickVote(RoomState& room, int64_t sender, const json::Value& payload) {
+        RoomDataElement& r = room.record;
+        int64_t target = 0;
+        if (payload.is_object() && payload.contains("forceOutUserId") && payload["forceOutUserId"].is_number_integer())
+            target = payload["forceOutUserId"].get<int64_t>();
+        std::string why;
+        if (sender != r.masterId) why = "not the host";
+        else if (r.gameStatus != kWaiting) why = "a round runs";
+        else if (room.kick) why = "a kick vote runs";
+        else if (target == 0) why = "no forceOutUserId";
+        else if (target == sender) why = "the host himself";
+        else if (target == kOperatorId) why = "the operator";
+        else if (!MemberOf(r, target)) why = "not a member";
+        if (!why.empty()) {
+            Note(r.id, "FORCE_OUT", sender, "dropped, " + why);
+            return;
+        }
+        RoomState::KickVote vote;
+        vote.target = target;
+        for (const auto& c : r.clients) vote.voters.insert(c.userId);
+        vote.until = Now() + engine::TimeSpan::FromSeconds(kickSeconds);
+        room.kick = std::move(vote);
+        r.roomStatus = kKicking;
+        json::Value relayed = json::Value::object();
+        relayed["forceOutUserId"] = target;
+        int reached = Broadcast(room, Envelope("FORCE_OUT", std::move(relayed), sender));
+        Note(r.id, "FORCE_OUT", sender, "vote on " + std::to_string(target) + " started" + To(reached));
+    }
+
+    // "VOTE_FORCE_OUT": one secret vote of each voter; the vote closes once
+    // every voter still in the room has voted.
+    void KickVote(RoomState& room, int64_t sender, const json::Value& payload) {
+        RoomDataElement& r = room.record;
+        if (!room.kick) return Note(r.id, "VOTE_FORCE_OUT", sender, "dropped, no kick vote runs");
+        auto& vote = *room.kick;
+        if (!payload.is_object() || !payload.contains("agree") || !payload["agree"].is_boolean())
+            return Note(r.id, "VOTE_FORCE_OUT", sender, "dropped, no agree");
+        if (!vote.voters.contains(sender) || vote.voted.contains(sender))
+            return Note(r.id, "VOTE_FORCE_OUT", sender, "dropped, not a voter or voted already");
+        vote.voted.insert(sender);
+        (payload["agree"].get<bool>() ? vote.agree : vote.disagree) += 1;
+        Note(r.id, "VOTE_FORCE_OUT", sender, "counted");
+        if (AllVoted(room)) EndKickVote(room, false);
+    }
+
+    bool AllVoted(const RoomState& room) const {
+        const auto& vote = *room.kick;
+        return std::all_of(room.record.clients.begin(), room.record.clients.end(), [&](const Client& c) {
+            return !vote.voters.contains(c.userId) || vote.voted.contains(c.userId);
+        });
+    }
+
+    // The result to everyone: more than half of the voters agreeing bans the
+    // target and takes him out; his leaving first ends it unkicked.
+    void EndKickVote(RoomState& room, bool targetLeft) {
+        RoomDataElement& r = room.record;
+        auto vote = std::move(*room.kick);
+        room.kick.reset();
+        r.roomStatus = "";
+        const auto voters = static_cast<int32_t>(vote.voters.size());
+        bool kicked = !targetLeft && 2 * vote.agree > voters;
+        if (kicked) {
+            if (std::find(r.bannedUserId.begin(), r.bannedUserId.end(), vote.target) == r.bannedUserId.end())
+                r.bannedUserId.push_back(vote.target);
+            RemoveLater(room, vote.target);
+        }
+        json::Value result = json::Value::object();
+        result["forceOutUserId"] = vote.target;
+        result["agree"] = vote.agree;
+        result["disagree"] = vote.disagree;
+        result["clientsLength"] = voters;
+        result["kicked"] = kicked;
+        int reached = Broadcast(room, Envelope("SERVER_FORCE_OUT_END", std::move(result), 0));
+        engine::Log::Info("devserver: room " + r.id + ": kick vote on " + std::to_string(vote.target) + " " +
+                          std::to_string(vote.agree) + "/" + std::to_string(vote.disagree) + "/" +
+                          std::to_string(voters) + (kicked ? ", kicked" : ", not kicked") + To(reached));
+    }
+
+    // His client leaves by itself; if it has not after a grace, the server
+    // takes him out.
+    void RemoveLater(const RoomState& room, int64_t userId) {
+        auto socket = room.sockets.find(userId);
+        if (socket == room.sockets.end()) return;
+        removals.push_back(Removal{room.record.id, userId, socket->second,
+                                   Now() + engine::TimeSpan::FromSeconds(kLeaveGraceSeconds)});
+    }
+
+    // "CHAT" "SUPER_KICK" from the host holding super host: relayed, and the
+    // member named in msg is taken out if his client does not leave.
+    void SuperKick(RoomState& room, int64_t sender, const json::Value& payload) {
+        RoomDataElement& r = room.record;
+        std::optional<int64_t> target;
+        if (payload.contains("msg") && payload["msg"].is_string()) target = ParseInt(payload["msg"].get<std::string>());
+        std::string why;
+        if (sender != r.masterId) why = "not the host";
+        else if (!target) why = "no member id";
+        else if (*target == sender) why = "the host himself";
+        else if (*target == kOperatorId) why = "the operator";
+        else if (!MemberOf(r, *target)) why = "not a member";
+        else if (!HoldsSuperHost(sender)) why = "super host is not held";
+        if (!why.empty()) return Note(r.id, "CHAT", sender, "(SUPER_KICK) dropped, " + why);
+        json::Value relayed = json::Value::object();
+        relayed["code2"] = "SUPER_KICK";
+        relayed["msg"] = std::to_string(*target);
+        int reached = Broadcast(room, Envelope("CHAT", std::move(relayed), sender));
+        RemoveLater(room, *target);
+        Note(r.id, "CHAT", sender, "(SUPER_KICK) of " + std::to_string(*target) + To(reached));
+    }
+
+    // "CHAT" "SUPER_HOST_NOTICE" from the host holding super host, to all.
+    void SuperHostNotice(RoomState& room, int64_t sender, const json::Value& payload) {
+        RoomDataElement& r = room.record;
+        std::string notice;
+        if (payload.contains("msg") && payload["msg"].is_string())
+            notice = engine::Utf16Cut(engine::Trim(payload["msg"].get<std::string>()), kNoticeLimit);
+        bool active = payload.contains("isActive") && payload["isActive"].is_boolean() && payload["isActive"].get<bool>();
+        std::string why;
+        if (sender != r.masterId) why = "not the host";
+        else if (notice.empty()) why = "an empty notice";
+        else if (!HoldsSuperHost(sender)) why = "super host is not held";
+        if (!why.empty()) return Note(r.id, "CHAT", sender, "(SUPER_HOST_NOTICE) dropped, " + why);
+        json::Value relayed = json::Value::object();
+        relayed["code2"] = "SUPER_HOST_NOTICE";
+        relayed["isActive"] = active;
+        relayed["msg"] = std::move(notice);
+        int reached = Broadcast(room, Envelope("CHAT", std::move(relayed), sender));
+        Note(r.id, "CHAT", sender, "(SUPER_HOST_NOTICE)" + To(reached));
+    }
+
+    // Kick votes whose time is up and members whose client did not leave;
+    // called on the server thread every few milliseconds.
+    void Poll() {
+        std::vector<Then> then;
+        {
+            std::lock_guard lock(mutex);
+            auto now = Now();
+            for (auto& [id, room] : rooms)
+                if (room.kick && room.kick->until <= now) EndKickVote(room, false);
+            std::vector<Removal> due;
+            std::erase_if(removals, [&](const Removal& removal) {
+                if (removal.at > now) return false;
+                due.push_back(removal);
+                return true;
+            });
+            for (const auto& removal : due) {
+                auto member = socketMembers.find(removal.socket);
+                if (member == socketMembers.end() || member->second.second != removal.userId) continue;
+                engine::Log::Info("devserver: room " + removal.room + ": " + std::to_string(removal.userId) +
+                                  " did not leave, taken out");
+                then.push_back(Leave(removal.socket));
+                server->CloseSocket(removal.socket, 1000, "removed from the room");
+            }
+        }
+        for (auto& fn : then)
+            if (fn) fn();
     }
 
     // Why the room cannot start a round now; "" when it can.
@@ -931,6 +1262,30 @@ Rooms::Rooms(Store& store, LobbyStore& lobby, const WorldFiles& world)
 
 Rooms::~Rooms() = default;
 
+std::optional<std::string> Rooms::UseRoundItem(int64_t userId, int32_t itemId) {
+    std::shared_ptr<RoundHook> hook;
+    std::string roomId;
+    {
+        std::lock_guard lock(impl_->mutex);
+        const Impl::RoomState* room = nullptr;
+        for (const auto& [id, r] : impl_->rooms)
+            if (r.sockets.contains(userId)) room = &r;
+        if (!room) return "not in a room";
+        const RoomDataElement& r = room->record;
+        auto member = std::find_if(r.clients.begin(), r.clients.end(), [&](const Client& c) { return c.userId == userId; });
+        if (!impl_->rounds || r.gameStatus == kWaiting) return "no round runs";
+        if (member == r.clients.end() || !member->isPlayer) return "not a player of the round";
+        const char* phase = itemId == kTimeChangeItem ? "GAME_TALK" : itemId == kEraserItem ? "GAME_LIAR_SELECT" : nullptr;
+        if (!phase) return "not an in-match item";
+        if (r.gameStatus != phase) return "not the item's phase";
+        hook = impl_->rounds;
+        roomId = r.id;
+    }
+    // the round is asked without the lock, like every call into it
+    if (!hook->ItemUsed(roomId, userId, itemId)) return "the round does not take it";
+    return std::nullopt;
+}
+
 std::optional<MurvaleCommon::RoomDataElement> Rooms::Room(const std::string& id) {
     std::lock_guard lock(impl_->mutex);
     auto it = impl_->rooms.find(id);
@@ -976,6 +1331,7 @@ void Rooms::Install(TestServer& server, LobbyHooks hooks) {
     server.OnSocketClosed([self, keep](const SocketInfo& socket) { Guarded(keep, [&] { self->Closed(socket); }); });
     server.OnSocketMessage(
         [self, keep](int id, const std::string& text) { Guarded(keep, [&] { self->Message(id, text); }); });
+    server.Every(0.02, [self, keep] { Guarded(keep, [&] { self->Poll(); }); });
 }
 
 }  // namespace devserver::dev

@@ -67,6 +67,12 @@ public:
     // The round's state for GET dev/rooms as a JSON object text; "" adds
     // nothing.
     virtual std::string Describe(const std::string& /*roomId*/) { return ""; }
+    // An in-match item a player of the running round has just paid for, in
+    // the phase it belongs to: 31 (time change, "GAME_TALK") grants him one
+    // more change of the talk time this round, 32 (word eraser,
+    // "GAME_LIAR_SELECT") is the caught liar's only. False when the round
+    // does not take it; the payment is given back then.
+    virtual bool ItemUsed(const std::string& /*roomId*/, int64_t /*userId*/, int32_t /*itemId*/) { return false; }
 };
 
 class Rooms {
@@ -82,6 +88,14 @@ public:
     static constexpr int32_t kLpFloor = 20;
     // Room chat lines are cut to this many UTF-16 units after trimming.
     static constexpr int kChatLineLimit = 80;
+    // A kick vote's time.
+    static constexpr double kKickVoteSeconds = 15;
+    // A kicked or super-kicked member whose client has not left by then is
+    // taken out by the server.
+    static constexpr double kLeaveGraceSeconds = 3;
+    // The in-match items.
+    static constexpr int32_t kTimeChangeItem = 31;
+    static constexpr int32_t kEraserItem = 32;
 
     Rooms(Store& store, LobbyStore& lobby, const WorldFiles& world);
     ~Rooms();
@@ -97,6 +111,11 @@ public:
 
     // The stored record of a room as its host would read it.
     std::optional<MurvaleCommon::RoomDataElement> Room(const std::string& id);
+
+    // Hands an in-match item the player has paid for to the round he plays
+    // in (RoundHook::ItemUsed); the reason when it does not fit: no round of
+    // his, an observer, another phase, or the round refused it.
+    std::optional<std::string> UseRoundItem(int64_t userId, int32_t itemId);
 
     struct Impl;
 

@@ -47,6 +47,7 @@ struct Io {
     std::weak_ptr<Io> self;
 
     // server thread only
+    std::vector<std::unique_ptr<asio::steady_timer>> repeats;  // TestServer::Every
     std::map<std::uint64_t, std::function<void()>> heldAnswers;
     std::uint64_t nextHeld = 1;
     std::map<int, std::weak_ptr<SocketBase>> live;

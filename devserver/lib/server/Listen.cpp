@@ -141,6 +141,7 @@ void StopIo(Io& io) {
     io.work.reset();
     io.io.stop();
     if (io.thread.joinable()) io.thread.join();
+    io.repeats.clear();
     io.heldAnswers.clear();
     io.live.clear();
     io.listeners.clear();
@@ -148,6 +149,31 @@ void StopIo(Io& io) {
         std::error_code ec;
         std::filesystem::remove_all(io.tempDir, ec);
     }
+}
+
+namespace {
+
+void Rearm(asio::steady_timer& timer, std::chrono::milliseconds every, std::shared_ptr<std::function<void()>> fn) {
+    timer.expires_after(every);
+    timer.async_wait([&timer, every, fn](boost::system::error_code ec) {
+        if (ec) return;
+        try {
+            (*fn)();
+        } catch (const std::exception& e) {
+            engine::Log::Error(std::string("devserver: ") + e.what());
+        }
+        Rearm(timer, every, fn);
+    });
+}
+
+}  // namespace
+
+void Repeat(Io& io, std::chrono::milliseconds every, std::function<void()> fn) {
+    Io* raw = &io;
+    asio::post(io.io, [raw, every, fn = std::make_shared<std::function<void()>>(std::move(fn))] {
+        raw->repeats.push_back(std::make_unique<asio::steady_timer>(raw->io));
+        Rearm(*raw->repeats.back(), every, fn);
+    });
 }
 
 void WithSocket(Io& io, int id, std::function<void(SocketBase&)> fn) {
