@@ -1611,4 +1611,19 @@ TEST_F(RoomsTest, AnInMatchItemIsPaidAndHandedToTheRoundOnlyInItsPhaseAndGivenBa
                    seated[0].Bearer()).status, 401);
 }
 
+TEST_F(RoomsTest, AnLpRecoveryNeedsTheItemAndALostRound) {
+    Player alice = NewPlayer("Alice");
+    auto recover = [&](const std::string& body, const Player& by) {
+        return Post(7006, "/items/lprecovery", body, by.Bearer()).status;
+    };
+    const std::string two = R"({"userid":)" + alice.Id() + R"(,"lpAmount":2})";
+    EXPECT_EQ(recover(two, alice), 400);  // no item
+    Grant(alice, R"("itemid":30,"qty":1)");
+    EXPECT_EQ(recover(two, alice), 400);  // no round lost
+    EXPECT_EQ(recover(R"({"userid":)" + alice.Id() + R"(,"lpAmount":0})", alice), 400);
+    EXPECT_EQ(recover(R"({"userid":)" + alice.Id() + "}", alice), 400);
+    EXPECT_EQ(recover(two, NewPlayer("Bobby")), 401);
+    EXPECT_EQ(Owned(alice, 30), 1);
+}
+
 }  // namespace

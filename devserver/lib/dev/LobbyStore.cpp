@@ -131,6 +131,44 @@ bool LobbyStore::GrantFunction(int64_t userId, int64_t itemId, int64_t days, int
     });
 }
 
+int32_t LpRecoveryFor(int32_t loss) {
+    if (loss <= 0) return 0;
+    if (loss < 3) return loss;
+    if (loss == 3) return 2;
+    return loss / 2;
+}
+
+Recovery LobbyStore::RecoverLastLoss(int64_t userId, int64_t itemId, int32_t requested) {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->Transaction([&] {
+        Recovery out;
+        if (!impl_->Exists(userId)) return out;
+        Statement owned(impl_->cache, "SELECT Qty FROM owned_items WHERE UserId = ?1 AND ItemId = ?2");
+        owned.Bind(1, userId).Bind(2, itemId);
+        if (!owned.Step() || owned.Int(0) < 1) {
+            out.result = Recovery::Result::NoItem;
+            return out;
+        }
+        Statement loss(impl_->cache, "SELECT Loss FROM round_losses WHERE UserId = ?1");
+        loss.Bind(1, userId);
+        int32_t lost = loss.Step() ? loss.Int32(0) : 0;
+        out.credited = std::min(requested, LpRecoveryFor(lost));
+        if (out.credited <= 0) {
+            out.result = Recovery::Result::NoLoss;
+            out.credited = 0;
+            return out;
+        }
+        Statement credit(impl_->cache, "UPDATE accounts SET Lpoints = MIN(Lpoints + ?2, 2147483647) WHERE Id = ?1");
+        credit.Bind(1, userId).Bind(2, out.credited).Step();
+        Statement spend(impl_->cache, "UPDATE owned_items SET Qty = Qty - 1 WHERE UserId = ?1 AND ItemId = ?2");
+        spend.Bind(1, userId).Bind(2, itemId).Step();
+        Statement clear(impl_->cache, "UPDATE round_losses SET Loss = 0 WHERE UserId = ?1");
+        clear.Bind(1, userId).Step();
+        out.result = Recovery::Result::Ok;
+        return out;
+    });
+}
+
 bool LobbyStore::IsSettableColumn(const std::string& column) {
     return std::find(kNumberColumns.begin(), kNumberColumns.end(), column) != kNumberColumns.end() ||
            IsTextColumn(column);

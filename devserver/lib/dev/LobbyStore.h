@@ -26,6 +26,15 @@ struct OwnedItem {
     int64_t qty = 0;
 };
 
+// The LP an LP recovery gives back for a round that took `loss`: all of
+// 1 or 2, 2 of 3, half of more (the client offers the same).
+int32_t LpRecoveryFor(int32_t loss);
+
+struct Recovery {
+    enum class Result { Ok, NoAccount, NoItem, NoLoss } result = Result::NoAccount;
+    int32_t credited = 0;
+};
+
 struct DatedFunction {
     int64_t itemId = 0;
     int64_t dueUnixSeconds = 0;
@@ -50,6 +59,11 @@ public:
     // Extends the function by `days` from its due date, or from now when it
     // is not held; false without the account.
     bool GrantFunction(int64_t userId, int64_t itemId, int64_t days, int64_t nowUnixSeconds);
+
+    // One item `itemId` spent on the LP the player's latest round took: he
+    // gets min(requested, LpRecoveryFor(loss)) back, once, as the loss is
+    // then cleared. Nothing changes unless the result is Ok.
+    Recovery RecoverLastLoss(int64_t userId, int64_t itemId, int32_t requested);
 
     // The account columns a development control may set.
     static bool IsSettableColumn(const std::string& column);

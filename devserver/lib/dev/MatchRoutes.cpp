@@ -1,5 +1,6 @@
 #include "dev/MatchRoutes.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int kContentPort = 7005;
 constexpr int kShopPort = 7006;
+constexpr int64_t kLpRecoveryItem = 30;
 
 }  // namespace
 
@@ -97,6 +99,26 @@ struct MatchRoutes::Impl {
         return Json("{}");
     }
 
+    // LP recovery (item 30) after a lost round, at most what the loss allows.
+    Response LpRecovery(const Request& request) {
+        json::Value body;
+        Response refusal;
+        auto userId = Player(request, body, refusal);
+        if (!userId) return refusal;
+        auto amount = IntField(body, "lpAmount");
+        if (!amount || *amount < 1 || *amount > INT32_MAX) return Text(400, "field lpAmount must be 1 or more");
+        auto recovery = lobby.RecoverLastLoss(*userId, kLpRecoveryItem, static_cast<int32_t>(*amount));
+        switch (recovery.result) {
+            case Recovery::Result::Ok: break;
+            case Recovery::Result::NoAccount: return Text(404, "no such player");
+            case Recovery::Result::NoItem: return Text(400, "the player owns no LP recovery");
+            case Recovery::Result::NoLoss: return Text(400, "no LP lost in the last round");
+        }
+        engine::Log::Info("devserver: " + std::to_string(*userId) + " recovered " + std::to_string(recovery.credited) +
+                          " LP");
+        return Json("{}");
+    }
+
     void Route(TestServer& server, int port, const char* pattern, Response (Impl::*handler)(const Request&)) {
         server.On("POST", port, pattern,
                   Guarded(hooks, [this, handler](const Request& request) { return (this->*handler)(request); }));
@@ -112,6 +134,7 @@ void MatchRoutes::Install(TestServer& server, LobbyHooks hooks) {
     impl_->hooks = std::move(hooks);
     impl_->Route(server, kContentPort, "/roomcomplain", &Impl::Report);
     impl_->Route(server, kShopPort, "/users/ingameitemuse", &Impl::InMatchItem);
+    impl_->Route(server, kShopPort, "/items/lprecovery", &Impl::LpRecovery);
 }
 
 }  // namespace devserver::dev
