@@ -1626,4 +1626,82 @@ TEST_F(RoomsTest, AnLpRecoveryNeedsTheItemAndALostRound) {
     EXPECT_EQ(Owned(alice, 30), 1);
 }
 
+TEST_F(RoundRoomsTest, PaidItemsChangeTheTalkForEveryoneEraseOnlyForTheCaughtLiarAndALossIsRecoveredOnce) {
+    std::string id = OpenRoom(3);
+    ReadyAll();
+    Grant(seated[2], R"("itemid":31,"qty":1)");
+    Grant(seated[0], R"("itemid":32,"qty":1)");
+    Grant(seated[1], R"("itemid":32,"qty":1)");
+    Grant(seated[1], R"("itemid":30,"qty":1)");
+    auto use = [&](std::size_t who, int itemId) {
+        return Post(7006, "/users/ingameitemuse",
+                    R"({"qty":1,"userid":)" + seated[who].Id() + R"(,"itemid":)" + std::to_string(itemId) + R"(,"value":0})",
+                    seated[who].Bearer()).status;
+    };
+    ASSERT_EQ(Post(kHub, "/dev/rooms/" + id + "/next",
+                   R"({"liarId":)" + seated[1].Id() + R"(,"keyword":"김밥","order":)" + Ids({0, 1, 2}) + "}").status,
+              200);
+    auto marks = Counts();
+    ASSERT_TRUE(Say(sockets[0], "GAME_START", R"({"userId":1})"));
+    AllHear(marks, "PHASE_START");
+    for (std::size_t turn = 0; turn < 3; ++turn) {
+        marks = Counts();
+        Pass(turn == 0 ? 6 : 3);
+        AllHear(marks, "SERVER_EXPLAIN");
+        ASSERT_EQ(Post(kHub, "/dev/rooms/" + id + "/skip", "").status, 200);
+        AllHear(marks, "EXPLAIN_TIMEOUT");
+    }
+    marks = Counts();
+    Pass(3);
+    AllHear(marks, "PHASE_TALK");
+    Pass(2);
+    AllHear(marks, "TICK");
+
+    // the free change, then none until the item is paid; paid, the next one reaches everyone
+    marks = Counts();
+    ASSERT_TRUE(Say(sockets[2], "TIME_EXTEND", R"("")"));
+    EXPECT_EQ(AllHear(marks, "TIME_EXTEND")["senderId"], seated[2].id);
+    EXPECT_TRUE(Ignored(2, "TIME_REDUCE", R"("")"));
+    EXPECT_EQ(use(0, 32), 400);  // no eraser in the talk
+    EXPECT_EQ(use(2, 31), 200);
+    EXPECT_EQ(Owned(seated[2], 31), 0);
+    marks = Counts();
+    ASSERT_TRUE(Say(sockets[2], "TIME_REDUCE", R"("")"));
+    EXPECT_EQ(AllHear(marks, "TIME_REDUCE")["senderId"], seated[2].id);
+    EXPECT_TRUE(Ignored(2, "TIME_EXTEND", R"("")"));
+    EXPECT_EQ(use(2, 31), 400);  // none left
+
+    // everyone votes for the liar; at his last guess only he may erase
+    marks = Counts();
+    ASSERT_EQ(Post(kHub, "/dev/rooms/" + id + "/skip", "").status, 200);
+    AllHear(marks, "SERVER_TALK_END");
+    Pass(2.5);
+    AllHear(marks, "PHASE_VOTE");
+    for (std::size_t voter = 0; voter < 3; ++voter)
+        ASSERT_TRUE(Say(sockets[voter], "VOTE", R"({"userId":1,"voteUserId":)" + seated[1].Id() + "}"));
+    EXPECT_TRUE(AllHear(marks, "SERVER_VOTE_END")["payload"]["liarArrested"].get<bool>());
+    EXPECT_EQ(use(1, 32), 400);  // the result narration, no guess yet
+    marks = Counts();
+    Pass(10);
+    AllHear(marks, "PHASE_LIAR_SELECT");
+    EXPECT_EQ(use(0, 32), 400);
+    EXPECT_EQ(Owned(seated[0], 32), 1);
+    EXPECT_EQ(use(1, 32), 200);
+    EXPECT_EQ(Owned(seated[1], 32), 0);
+
+    // a wrong pick: the liar loses 5 and may take 2 back, once, whatever he asks
+    ASSERT_TRUE(Say(sockets[1], "LIAR_SELECT", R"({"userId":1,"selectedWord":"아무말"})"));
+    AllHear(marks, "SERVER_LIAR_SELECT_END");
+    EXPECT_EQ(Lp(seated[1]), 95);
+    const std::string ask = R"({"userid":)" + seated[1].Id() + R"(,"lpAmount":10})";
+    EXPECT_EQ(Post(7006, "/items/lprecovery", ask, seated[1].Bearer()).status, 200);
+    EXPECT_EQ(Lp(seated[1]), 97);
+    EXPECT_EQ(Owned(seated[1], 30), 0);
+    Grant(seated[1], R"("itemid":30,"qty":1)");
+    EXPECT_EQ(Post(7006, "/items/lprecovery", ask, seated[1].Bearer()).status, 400);
+    EXPECT_EQ(Lp(seated[1]), 97);
+    EXPECT_EQ(Post(7006, "/items/lprecovery", R"({"userid":)" + seated[0].Id() + R"(,"lpAmount":1})", seated[0].Bearer()).status,
+              400);  // a winner lost nothing
+}
+
 }  // namespace

@@ -627,6 +627,24 @@ struct Round::Impl {
         return "";
     }
 
+    std::optional<std::string> GrantTimeChange(RoomDataElement& room, int64_t userId, engine::DateTime now) {
+        RunDue(room, now);
+        if (!running) return "no round runs";
+        Player* player = Present(userId);
+        if (!player) return "not a player of the round";
+        if (step != Step::TalkLead && step != Step::Talk) return "not the talk";
+        ++player->timeChanges;
+        return std::nullopt;
+    }
+
+    std::optional<std::string> EraserFits(RoomDataElement& room, int64_t userId, engine::DateTime now) {
+        RunDue(room, now);
+        if (!running) return "no round runs";
+        if (step != Step::Liar && step != Step::LiarGrace) return "no last guess runs";
+        if (userId != liarId || !Present(userId)) return "not the liar";
+        return std::nullopt;
+    }
+
     void Left(RoomDataElement& room, int64_t userId, engine::DateTime now) {
         RunDue(room, now);
         Player* player = running ? Present(userId) : nullptr;
@@ -763,6 +781,14 @@ std::optional<std::string> Round::Start(RoomDataElement& room, engine::DateTime 
 bool Round::Take(RoomDataElement& room, int64_t sender, std::string_view code, std::string_view text,
                  engine::DateTime now) {
     return impl_->Take(room, sender, code, text, now);
+}
+
+std::optional<std::string> Round::GrantTimeChange(RoomDataElement& room, int64_t userId, engine::DateTime now) {
+    return impl_->GrantTimeChange(room, userId, now);
+}
+
+std::optional<std::string> Round::EraserFits(RoomDataElement& room, int64_t userId, engine::DateTime now) {
+    return impl_->EraserFits(room, userId, now);
 }
 
 void Round::Left(RoomDataElement& room, int64_t userId, engine::DateTime now) { impl_->Left(room, userId, now); }

@@ -120,6 +120,15 @@ public:
     bool Take(MurvaleCommon::RoomDataElement& room, int64_t sender, std::string_view code, std::string_view payload,
               engine::DateTime now);
 
+    // A paid time change: one more change of the talk time this round for
+    // a player of the running round, during the talk. The reason when it
+    // does not fit; then nothing changes.
+    std::optional<std::string> GrantTimeChange(MurvaleCommon::RoomDataElement& room, int64_t userId,
+                                               engine::DateTime now);
+    // Whether a paid word eraser fits: only the caught liar during his last
+    // guess. The reason when it does not.
+    std::optional<std::string> EraserFits(MurvaleCommon::RoomDataElement& room, int64_t userId, engine::DateTime now);
+
     // A member has left (he is already out of room.clients).
     void Left(MurvaleCommon::RoomDataElement& room, int64_t userId, engine::DateTime now);
 

@@ -108,6 +108,19 @@ std::string RoundHub::Describe(const std::string& roomId) {
     return table->round->View();
 }
 
+bool RoundHub::ItemUsed(const std::string& roomId, int64_t userId, int32_t itemId) {
+    auto table = Find(roomId, false);
+    if (!table) return false;
+    std::lock_guard lock(table->mutex);
+    std::optional<std::string> why = "not an in-match item";
+    if (itemId == Rooms::kTimeChangeItem) why = table->round->GrantTimeChange(table->room, userId, Now());
+    if (itemId == Rooms::kEraserItem) why = table->round->EraserFits(table->room, userId, Now());
+    if (why)
+        engine::Log::Info("devserver: room " + roomId + ": item " + std::to_string(itemId) + " of " +
+                          std::to_string(userId) + " not taken, " + *why);
+    return !why;
+}
+
 void RoundHub::Poll() {
     std::vector<std::pair<std::string, std::shared_ptr<Table>>> tables;
     {

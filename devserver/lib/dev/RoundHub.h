@@ -58,6 +58,7 @@ public:
     std::optional<std::string> GameInfo(const std::string& roomId, int64_t asker) override;
     void Left(const MurvaleCommon::RoomDataElement& room, int64_t userId) override;
     std::string Describe(const std::string& roomId) override;
+    bool ItemUsed(const std::string& roomId, int64_t userId, int32_t itemId) override;
 
     // Fires what is due in every room (what the ticker does).
     void Poll();
