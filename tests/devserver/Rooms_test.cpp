@@ -304,11 +304,11 @@ protected:
             return in == present;
         }, 5);
     }
-    // Sends `code` from member `who`, then a chat mark from member `marker`:
-    // true when every member's next text is that mark, so nothing came of it.
-    bool Ignored(std::size_t who, const std::string& code, const std::string& payload, std::size_t marker = 0) {
+    // Sends `code` from member `who`, then a chat mark from him: true when
+    // every member's next text is that mark, so nothing came of the code.
+    bool Ignored(std::size_t who, const std::string& code, const std::string& payload) {
         auto before = Counts();
-        if (!Say(sockets[who], code, payload) || !Say(sockets[marker], "CHAT", R"({"code2":"CHAT","msg":"mark"})"))
+        if (!Say(sockets[who], code, payload) || !Say(sockets[who], "CHAT", R"({"code2":"CHAT","msg":"mark"})"))
             return false;
         if (!AllReceive(before, 1)) return false;
         for (std::size_t i = 0; i < sockets.size(); ++i)
@@ -316,6 +316,13 @@ protected:
                                            Last(sockets[i])["payload"].value("msg", std::string()) != "mark"))
                 return false;
         return true;
+    }
+    // Until the development list shows the first room's kick vote at this count.
+    bool KickCount(int agree, int disagree) {
+        return engine.RunUntil([&] {
+            json::Value view = json::Value::parse(Get(kHub, "/dev/rooms").body)["rooms"][0];
+            return view.contains("kick") && view["kick"]["agree"] == agree && view["kick"]["disagree"] == disagree;
+        }, 5);
     }
     void Grant(const Player& p, const std::string& what) {
         auto answer = Post(7005, "/dev/grant", R"({"userid":)" + p.Id() + "," + what + "}");
@@ -1361,7 +1368,7 @@ TEST_F(RoomsTest, AKickVoteShowsKickingFirstAndAMajorityBansTheTargetWhoIsTakenO
         EXPECT_TRUE(Ignored(r.from, "FORCE_OUT", r.body));
     }
     ASSERT_EQ(Post(kHub, "/dev/rooms/" + id, R"({"gameStatus":"GAME_TALK"})").status, 200);
-    EXPECT_TRUE(Ignored(0, "FORCE_OUT", forceOut(target), 1));
+    EXPECT_TRUE(Ignored(0, "FORCE_OUT", forceOut(target)));
     ASSERT_EQ(Post(kHub, "/dev/rooms/" + id, R"({"gameStatus":"GAME_NONE"})").status, 200);
     EXPECT_EQ(Record(seated[0], id)->roomStatus, "");
 
@@ -1419,7 +1426,7 @@ TEST_F(RoomsTest, AKickVoteWithoutAMajorityOrWhoseTargetLeavesKicksNobody) {
     ASSERT_TRUE(Say(sockets[0], "VOTE_FORCE_OUT", R"({"agree":true})"));
     ASSERT_TRUE(Say(sockets[1], "VOTE_FORCE_OUT", R"({"agree":true})"));
     ASSERT_TRUE(Say(sockets[2], "VOTE_FORCE_OUT", R"({"agree":false})"));
-    ASSERT_TRUE(engine.RunUntil([&] { return game->RoomRecord(id)->roomStatus == "KICKING"; }, 5));
+    ASSERT_TRUE(KickCount(2, 1));
     engine::Clock::Advance(Rooms::kKickVoteSeconds);
     ASSERT_TRUE(AllReceive(before, 1));
     for (const auto& m : sockets)
@@ -1440,6 +1447,7 @@ TEST_F(RoomsTest, AKickVoteWithoutAMajorityOrWhoseTargetLeavesKicksNobody) {
     ASSERT_TRUE(AllReceive(before, 1));
     ASSERT_TRUE(Say(sockets[0], "VOTE_FORCE_OUT", R"({"agree":true})"));
     ASSERT_TRUE(Say(sockets[1], "VOTE_FORCE_OUT", R"({"agree":true})"));
+    ASSERT_TRUE(KickCount(2, 0));
     before = Counts();
     sockets[3].ws.Close();
     for (std::size_t i = 0; i < 3; ++i) {

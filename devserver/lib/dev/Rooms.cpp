@@ -1137,6 +1137,15 @@ struct Rooms::Impl {
         json::Value sockets = json::Value::object();
         for (const auto& [user, socket] : room.sockets) sockets[std::to_string(user)] = socket;
         view["sockets"] = std::move(sockets);
+        if (room.kick) {
+            json::Value kick = json::Value::object();
+            kick["target"] = room.kick->target;
+            kick["agree"] = room.kick->agree;
+            kick["disagree"] = room.kick->disagree;
+            kick["voters"] = room.kick->voters.size();
+            kick["secondsLeft"] = (room.kick->until - Now()).TotalSeconds();
+            view["kick"] = std::move(kick);
+        }
         return view;
     }
 
