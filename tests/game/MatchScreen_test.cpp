@@ -326,6 +326,8 @@ TEST_F(MatchScreenTest, EightSeatsAlternateBetweenTheColumnsUnderTheButtonsAndTh
     }
     EXPECT_EQ(panel->children().back()->name(), "ButtonsDummy") << "the buttons are drawn above the seats";
     EXPECT_EQ(match->ui->txt_start->text, "Ingame4");
+    EXPECT_EQ(match->ui->txt_voteResultTitle->text, "-Ingame106-");
+    EXPECT_EQ(match->ui->txt_lastChanceTitle->text, "Ingame11");
     EXPECT_EQ(match->ui->txt_helpPopupOK->text, "C0");
     EXPECT_EQ(match->murvaleSystemString, "Ingame20");
     // the set-up shows the player's LP with no change yet, and the room's mode

@@ -199,6 +199,18 @@ void Multi_Ingame::BuildScene(engine::SceneData& scene) {
 
     // ---- the round's panels, then seats, texts and the chat input
     c->BuildRoundWidgets(root, panel);
+    // the round's labels are the screen's static texts too
+    auto label = [root](engine::Ref<Text>& field, const char* path) {
+        auto* object = root->Find(path);
+        if (auto* text = object ? object->GetComponent<Text>() : nullptr) field = RefOf(text);
+    };
+    label(ui->txt_vote, "voteButton/btn_vote/Text");
+    label(ui->txt_abstain, "voteButton/btn_abstain/Text");
+    label(ui->txt_openBook, "btn_OpenBook/Text");
+    label(ui->txt_openBookTitle, "panel_OpenBook/txt_title");
+    label(ui->txt_lastChanceTitle, "lastChancePanel/txt_title");
+    label(ui->txt_voteResultTitle, "resultWindow/txt_title");
+    label(ui->txt_resultHelpTitle, "popup_gameResult/txt_title");
     ui->userSlotPrefab = IngameUserSlotTemplate("Slot", Place::At({0.5f, 1}, {0, 0}, {kSeatWidth, kSeatHeight}));
     ui->particlePrefab = ParticleTemplate();
     ui->lowerSpacePrefab = LowerSpaceTemplate();
