@@ -67,8 +67,9 @@ protected:
     void Type(const std::string& text) { Input()->SetTextFromUser(text); }
     void Submit() { Input()->Submit(); }
 
-    // The chat lines this client sent since the last call: a marker line
-    // sent after them shows everything before it has arrived.
+    // What this client sent since the last call: the text of a chat line,
+    // code and payload of anything else. A marker line sent after them shows
+    // everything before it has arrived.
     std::vector<std::string> SentChat() {
         const std::string marker = "marker" + std::to_string(++markers_);
         match->SendChat(marker);
@@ -80,7 +81,11 @@ protected:
         const auto got = server.Socket(socketId)->received;
         for (std::size_t i = seen_; i + 1 < got.size(); ++i) {
             const auto frame = nlohmann::json::parse(got[i], nullptr, false);
-            if (frame.is_object() && frame.value("code", "") == "CHAT") lines.push_back(frame["payload"].value("msg", "?"));
+            if (!frame.is_object()) continue;
+            if (frame.value("code", "") == "CHAT")
+                lines.push_back(frame["payload"].value("msg", "?"));
+            else
+                lines.push_back(frame.value("code", "") + " " + frame["payload"].dump());
         }
         seen_ = got.size();
         return lines;
@@ -172,6 +177,15 @@ TEST_F(MatchScreenTest, DuringTheExplanationsNoChatGoesOutAndAnOutOfTurnSendIsRe
     Submit();
     EXPECT_EQ(PopupText(), "") << "an observer gets nothing";
     EXPECT_EQ(SentChat(), std::vector<std::string>{});
+
+    // in the player's own turn the line is the explanation
+    match->isObserving = false;
+    match->isSentExplain = false;
+    match->isMyExplainTurn = true;
+    Submit();
+    EXPECT_EQ(PopupText(), "");
+    EXPECT_EQ(SentChat(), std::vector<std::string>{"EXPLAIN \"red\""});
+    EXPECT_TRUE(match->isSentExplain);
 }
 
 TEST_F(MatchScreenTest, TheChatWindowRisesWhileTypingAndTheLogMovesByAStep) {
