@@ -715,4 +715,92 @@ TEST_F(RoundConsole, ThreePlayersPlayAFixedRoundToItsResultAndTheirAccountsShowI
     for (auto* game : {a.get(), b.get(), c.get()}) game->Quit();
 }
 
+// The waiting room as four players see it: seats in join order with the host
+// mark, join and leave lines, ready marks everywhere, the host's start only
+// once all four are ready, no taking the ready back then, and the room handed
+// to the next member when the host leaves.
+TEST_F(RoomsAndChatConsole, FourPlayersSeeOneWaitingRoomReadyUpAndTheHostLeavingHandsItOn) {
+    auto a = Start("A"), b = Start("B"), c = Start("C"), d = Start("D");
+    ASSERT_TRUE(a && b && c && d);
+    const std::vector<ConsoleGame*> games{a.get(), b.get(), c.get(), d.get()};
+    const std::vector<std::string> nicks{"Alice", "Bobby", "Carol", "Daves"};
+    Meet(games, nicks);
+
+    a->Expect("click " + std::string(kLobby) + "btn_AddMakeRoomScene");
+    a->Expect("wait scene Multi_Lobby_MakeRoom 20");
+    a->Expect("type " + PathOf(*a, "roomNameIF", "Multi_Lobby_MakeRoom") + " RoomA");
+    a->Expect("click " + PathOf(*a, "createBtn", "Multi_Lobby_MakeRoom"));
+    a->Expect("wait scene Multi_Ingame 20");
+    for (auto* game : {b.get(), c.get(), d.get()}) {
+        ASSERT_TRUE(PollUntil(*game, "RoomA"));
+        game->Expect("click " + ShownRoom(*game, "RoomA")->path);
+        game->Expect("wait active " + std::string(kEntry) + "buttons/btn_joinRoom 20");
+        game->Expect("click " + std::string(kEntry) + "buttons/btn_joinRoom");
+        game->Expect("wait scene Multi_Ingame 20");
+    }
+    ASSERT_TRUE(server_->WaitForLog(": JOIN from 1004 to 4 members"));
+
+    const std::string room = "Multi_Ingame/";
+    // each seat: the nickname or "-", "*" when its ready mark shows, "^" under the host mark
+    auto seats = [&](ConsoleGame& game) {
+        std::string out;
+        for (int i = 0; i < 8; ++i) {
+            auto seat = game.Tree(room + "ingamePanel/" + (i % 2 ? "RightContainer" : "LeftContainer") + "/Slot" +
+                                  std::to_string(i));
+            std::string s = ActiveOf(Descendant(seat, "userObject")) ? TextOf(Descendant(seat, "idText")) : "-";
+            if (ActiveOf(Descendant(seat, "readyMark"))) s += "*";
+            if (ActiveOf(Descendant(seat, "hostMark"))) s += "^";
+            out += (i ? "," : "") + s;
+        }
+        return out;
+    };
+    auto lines = [&](ConsoleGame& game) {
+        std::vector<std::string> out;
+        auto log = game.Tree(PathOf(game, "rows", room + "ingamePanel/multiChatManager"));
+        for (const auto& row : log.is_object() ? log["children"] : json::array())
+            if (auto text = TextOf(Descendant(row, "chatText")); text != " ") out.push_back(text);
+        return out;
+    };
+    auto everyone = [&](const std::string& expected) {
+        for (auto* game : games)
+            EXPECT_TRUE(Eventually(*game, [&] { return seats(*game) == expected; }))
+                << game->name() << ": " << seats(*game);
+    };
+    everyone("Alice^,Bobby,Carol,Daves,-,-,-,-");
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        std::vector<std::string> joined;
+        for (std::size_t j = i + 1; j < games.size(); ++j) joined.push_back("IngameScene 44 " + nicks[j]);
+        auto shown = lines(*games[i]);
+        shown.erase(shown.begin());  // the own entry line
+        EXPECT_EQ(shown, joined) << games[i]->name();
+    }
+    const std::string start = room + "buttonGroupParent/btn_Start";
+    const std::string ready = room + "buttonGroupParent/btn_Ready";
+    EXPECT_FALSE(a->Interactable(start));
+
+    std::string marks[] = {"Alice^,Bobby*,Carol,Daves,-,-,-,-", "Alice^,Bobby*,Carol*,Daves,-,-,-,-",
+                           "Alice^,Bobby*,Carol*,Daves*,-,-,-,-", "Alice*^,Bobby*,Carol*,Daves*,-,-,-,-"};
+    int step = 0;
+    for (auto* game : {b.get(), c.get(), d.get(), a.get()}) {
+        EXPECT_FALSE(a->Interactable(start));
+        game->Expect("click " + ready);
+        everyone(marks[step++]);
+    }
+    EXPECT_TRUE(Eventually(*a, [&] { return a->Interactable(start); }));
+    EXPECT_EQ(b->Text(ready + "/readyBtnText"), "IngameScene 3");
+    b->Expect("click " + ready);
+    ExpectMessage(*b, "IngameScene 83");
+    EXPECT_EQ(server_->CountLog(": UNREADY from"), 0);
+
+    a->Expect("click " + room + "btn_LeaveRoom");
+    ASSERT_TRUE(server_->WaitForLog(": LEAVE_MASTER, 1002 hosts"));
+    for (auto* game : {b.get(), c.get(), d.get()}) {
+        EXPECT_TRUE(Eventually(*game, [&] { return seats(*game) == "-,Bobby*^,Carol*,Daves*,-,-,-,-"; }))
+            << game->name() << ": " << seats(*game);
+        EXPECT_EQ(lines(*game).back(), "Alice IngameScene 14") << game->name();
+    }
+    EXPECT_TRUE(b->Interactable(start)) << "three ready members are enough";
+    for (auto* game : games) game->Quit();
+}
+
 }  // namespace
