@@ -112,11 +112,11 @@ protected:
         for (const auto& t : texts) server.Push(socketId, t);
         const std::string sentinel = "knock" + std::to_string(++knocks_);
         server.Push(socketId, Envelope("KNOCK", "{\"message\":\"\",\"userNickname\":\"" + sentinel + "\"}", 9));
-        ASSERT_TRUE(Pump([&] { return !Lines().empty() && Lines().back() == "IS51 " + sentinel; }));
+        ASSERT_TRUE(Pump([&] { return HasLine("IS51 " + sentinel); }));
     }
     void Deliver(const std::string& text) { Deliver(std::vector<std::string>{text}); }
 
-    // The chat log's texts, oldest first, without spacers and knock sentinels.
+    // The chat log's texts, oldest first, without spacers.
     std::vector<std::string> Lines() const {
         std::vector<std::string> out;
         auto* log = match->multiChatManager->chatParent.Get();

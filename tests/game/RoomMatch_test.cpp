@@ -18,7 +18,6 @@
 #include "engine/Object.h"
 #include "engine/Prefs.h"
 #include "net/WebSocket.h"
-#include "support/Settle.h"
 
 namespace {
 
@@ -250,8 +249,7 @@ TEST_F(MatchTest, MessagesBeforeTheSetUpAreDroppedNotQueued) {
                       .Hold(gate));
     ASSERT_TRUE(Enter(false));
     server.Push(socketId, Join({{kId, kNick, 0, true}, {kBob, "Bob", 1}}, kBob));
-    // everything on its way but the held record and the room socket
-    EXPECT_TRUE(testsupport::Settle(engine, 2));
+    ASSERT_TRUE(Pump([] { return Logged("a message before the set-up, dropped"); }));
     EXPECT_FALSE(match->initComplete);
     gate->Release();
     ASSERT_TRUE(Pump([&] { return match->initComplete; }));
@@ -371,19 +369,32 @@ TEST_F(MatchTest, AWaitingHostInAPublicRoomIsWarnedAndLeavesAfterFiveMinutesPaus
 }
 
 TEST_F(MatchTest, ThePrivateRoomShowsTheNoGameLineAfterTwoMinutesWithoutARound) {
-    for (const char* password : {"", "*"}) {
-        SCOPED_TRACE(password);
-        Room({{kBob, "Bob", 0, true}, {kId, kNick, 1}}, "GAME_NONE", password);
+    struct Case {
+        const char* what;
+        const char* password;
+        bool adPass;
+        bool line;
+    };
+    for (const Case& c : {Case{"public", "", false, false}, Case{"private", "*", false, true},
+                          Case{"private with the ad pass", "*", true, false}}) {
+        SCOPED_TRACE(c.what);
+        user->ConFunction.result.clear();
+        if (c.adPass) {
+            MurvaleCommon::ConFuncElement pass;
+            pass.ItemId = Murvale::kAdPassItemId;
+            user->ConFunction.result.push_back(pass);
+        }
+        Room({{kBob, "Bob", 0, true}, {kId, kNick, 1}}, "GAME_NONE", c.password);
         ASSERT_TRUE(Enter());
         Idle(119);
         EXPECT_FALSE(HasLine("IS87 {0}"));
         Idle(2);
-        EXPECT_EQ(HasLine("IS87 {0}"), std::string(password) == "*");
+        EXPECT_EQ(HasLine("IS87 {0}"), c.line);
         // a restart while one runs does not count twice
         match->RestartNoGameAd();
         match->RestartNoGameAd();
         Idle(60);
-        EXPECT_EQ(match->noGameADTimer, std::string(password) == "*" ? 60 : 120);
+        EXPECT_EQ(match->noGameADTimer, std::string(c.password) == "*" ? 60 : 120);
         engine::SceneManager::UnloadSceneAsync(scenes::Multi_Ingame);
         engine.Tick(0);
     }

@@ -12,6 +12,7 @@
 #include "3.Multi/1Multi_Ingame/RoomSocket.h"
 #include "Props/Badge.h"
 #include "engine/Audio.h"
+#include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/ui/Builders.h"
 #include "json/Json.h"
@@ -79,7 +80,10 @@ std::vector<engine::Ref<IngameUserSlot>> Multi_Ingame::GetUserSlots() {
 
 void Multi_Ingame::OnMessage(const std::string& message) {
     // nothing reaches a handler before the record is loaded and the scene set up
-    if (!initComplete || !router_) return;
+    if (!initComplete || !router_) {
+        engine::Log::Debug("room: a message before the set-up, dropped");
+        return;
+    }
     if (auto head = MurvaleCommon::PeekHead(message)) codeChecker = std::move(*head);
     router_->Route(message);
 }
