@@ -745,8 +745,7 @@ TEST_F(RoomsAndChatConsole, FourPlayersSeeOneWaitingRoomReadyUpAndTheHostLeaving
     auto seats = [&](ConsoleGame& game) {
         std::string out;
         for (int i = 0; i < 8; ++i) {
-            auto seat = game.Tree(room + "ingamePanel/" + (i % 2 ? "RightContainer" : "LeftContainer") + "/Slot" +
-                                  std::to_string(i));
+            auto seat = game.Tree(PathOf(game, "Slot" + std::to_string(i), room));
             std::string s = ActiveOf(Descendant(seat, "userObject")) ? TextOf(Descendant(seat, "idText")) : "-";
             if (ActiveOf(Descendant(seat, "readyMark"))) s += "*";
             if (ActiveOf(Descendant(seat, "hostMark"))) s += "^";
@@ -756,7 +755,7 @@ TEST_F(RoomsAndChatConsole, FourPlayersSeeOneWaitingRoomReadyUpAndTheHostLeaving
     };
     auto lines = [&](ConsoleGame& game) {
         std::vector<std::string> out;
-        auto log = game.Tree(PathOf(game, "rows", room + "ingamePanel/multiChatManager"));
+        auto log = game.Tree(PathOf(game, "ChatParent", room) + "/Viewport/rows");
         for (const auto& row : log.is_object() ? log["children"] : json::array())
             if (auto text = TextOf(Descendant(row, "chatText")); text != " ") out.push_back(text);
         return out;
@@ -774,8 +773,8 @@ TEST_F(RoomsAndChatConsole, FourPlayersSeeOneWaitingRoomReadyUpAndTheHostLeaving
         shown.erase(shown.begin());  // the own entry line
         EXPECT_EQ(shown, joined) << games[i]->name();
     }
-    const std::string start = room + "buttonGroupParent/btn_Start";
-    const std::string ready = room + "buttonGroupParent/btn_Ready";
+    const std::string start = PathOf(*a, "btn_Start", room);
+    const std::string ready = PathOf(*a, "btn_Ready", room);
     EXPECT_FALSE(a->Interactable(start));
 
     std::string marks[] = {"Alice^,Bobby*,Carol,Daves,-,-,-,-", "Alice^,Bobby*,Carol*,Daves,-,-,-,-",

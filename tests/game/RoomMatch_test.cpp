@@ -13,6 +13,7 @@
 #include "3.Multi/1Multi_Ingame/IngameUserSlot.h"
 #include "3.Multi/1Multi_Ingame/Multi_Ingame.h"
 #include "3.Multi/1Multi_Ingame/MultiChatManager.h"
+#include "3.Multi/1Multi_Ingame/UpperSideManager.h"
 #include "MatchFixture.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
@@ -81,11 +82,40 @@ TEST_F(MatchTest, EnteringARunningRoomWatchesItAsksForTheRoundOnceAndSeatsJoiner
     EXPECT_EQ(match->liarNick, "Bob");
     EXPECT_EQ(match->spyNick, "Carol");
     EXPECT_EQ(match->baboWord, "배");
-    EXPECT_EQ(match->roundData.presentInfo.subjectNm, "과일");
-    EXPECT_EQ(match->GameInfoWordOrRole(), "사과") << "this room shows the keyword to observers";
+    EXPECT_EQ(match->upperUIManager->etcSubject->text, "과일");
+    EXPECT_EQ(match->upperUIManager->etcWordOrRole->text, "사과") << "this room shows the keyword to observers";
     match->currentRoomData.isOpenObservPresentation = false;
-    EXPECT_EQ(match->GameInfoWordOrRole(), "IS55 {0}");
+    EXPECT_EQ(match->GameInfoWordOrRole(true), "IS55 {0}");
     EXPECT_EQ(Sent().size(), 1u);
+}
+
+TEST_F(MatchTest, AGameInfoShowsAPlayerTheWordOfHisRole) {
+    struct Case {
+        const char* what;
+        int mode;
+        std::int64_t liar, spy;
+        std::string shown;
+    };
+    const std::vector<Case> cases{
+        {"the liar", 1, kId, 0, "IS84 {0}"},
+        {"the liar who is not told", 3, kId, 0, "배"},
+        {"the spy", 2, kBob, kId, "사과 (Spy)"},
+        {"anyone else", 2, kBob, kCarol, "사과"},
+    };
+    Murvale::shortMode.Reset();
+    for (const char* s : {"N", "Normal", "Spy"}) Murvale::shortMode.Add(s);
+    Room({{kBob, "Bob", 0, true}, {kCarol, "Carol", 1}, {kId, kNick, 2}}, "GAME_TALK");
+    ASSERT_TRUE(Enter());
+    match->isObserving = false;
+    for (const auto& c : cases) {
+        Deliver(Envelope("GET_GAME_INFO",
+                         "{\"gameMode\":" + std::to_string(c.mode) + ",\"liarId\":" + std::to_string(c.liar) +
+                             ",\"spyId\":" + std::to_string(c.spy) +
+                             R"(,"presentInfo":{"subjectNm":"과일","presentNm":"사과"},"baboPresentInfo":{"presentNm":"배"}})",
+                         0));
+        EXPECT_EQ(match->upperUIManager->etcWordOrRole->text, c.shown) << c.what;
+        EXPECT_EQ(match->mode, c.mode) << c.what;
+    }
 }
 
 TEST_F(MatchTest, ARoundsClientsReseatEveryoneAsPlayersWithoutReadyMarks) {
@@ -115,6 +145,8 @@ TEST_F(MatchTest, TheRecordsMasterHostsAndALeaveMasterNamingThisPlayerMakesItHos
     EXPECT_EQ(becameHost, std::vector<bool>{false});
     EXPECT_EQ(HostSeat(), "Bob");
     EXPECT_TRUE(HasLine("IS12 <noparse><</noparse>b>방"));
+    EXPECT_EQ(match->upperUIManager->txt_LP->text, "LP : 100");
+    EXPECT_EQ(match->upperUIManager->etcModeText->text, "Mode1");
 
     Deliver({Envelope("DISCONNECT", "{}", kBob),
              Envelope("LEAVE_MASTER", R"({"lastMasterId":2002,"newMasterId":1001})", 0)});
@@ -236,6 +268,7 @@ TEST_F(MatchTest, AnUpdateReloadsTheRecordReseatsAndNamesANewMode) {
     ASSERT_TRUE(Pump([&] { return match->mode == 2; }));
     EXPECT_EQ(Seats(), kNick + ",Bob,Carol,-,-,-,-,-");
     EXPECT_TRUE(HasLine("IS42 Mode5"));
+    EXPECT_EQ(match->upperUIManager->etcModeText->text, "Mode5") << "the open-book entry of the spy mode";
 }
 
 // ---- the message layer ------------------------------------------------------------------

@@ -182,8 +182,9 @@ public:
     void UpdateUIForObserver();
     void UpdateUIForPlayer();
     void GetGameData();
-    // What the upper panel's word line shows after "GET_GAME_INFO".
-    std::string GameInfoWordOrRole() const;
+    // What the upper panel's word line shows after "GET_GAME_INFO" to an
+    // observer or to a player.
+    std::string GameInfoWordOrRole(bool asObserver) const;
 
     // ---- countdowns and leaving
     void PublicRoomHostKick();
@@ -309,7 +310,8 @@ private:
     void MoveHostMarkTo(IngameUserSlot* seat);
     std::int64_t OwnId() const;
     std::string OwnNick() const;
-    // The mode list's name of the record's mode (its open-book entry with open book).
+    // The record's mode as the mode list numbers it (its open-book entry with open book), and its name.
+    int ShownMode() const;
     std::string ModeName() const;
     // The upper panel's mode (its open-book entry with open book) and, when
     // not empty, the subject.

@@ -69,7 +69,8 @@ void Multi_Ingame::InitSetting() {
     if (const auto* user = UserData::Instance()) {
         const auto& info = user->info;
         orginLP = info.Lpoints;
-        if (auto* upper = upperUIManager.Get()) upper->UserDataSetting(info.Lpoints, info.LevelNo, info.ExpNo, info.GoalExp, 0);
+        if (auto* upper = upperUIManager.Get())
+            upper->UserDataSetting(info.Lpoints, info.LevelNo, info.ExpNo, info.GoalExp, 0);
     }
 
     const Client* master = FirstMaster(currentRoomData.clients);
@@ -78,6 +79,12 @@ void Multi_Ingame::InitSetting() {
     else
         BECOME_HOST.Invoke(false);
 
+    if (auto* input = IF_chat.Get()) {
+        input->onEndEdit.RemoveAllListeners();
+        input->onEndEdit.AddListener([self = SelfRef<Multi_Ingame>()](const std::string&) {
+            if (auto* m = self.Get()) m->SendMSG();
+        });
+    }
     SlotUserDataSetting();
     // the host's start rules above ran before anyone was seated
     if (isHost) ReadyStartButtonCheck();
@@ -178,9 +185,7 @@ engine::Task<void> Multi_Ingame::ReloadRoom() {
 }
 
 void Multi_Ingame::ShowModeAndSubject(const std::string& subject) {
-    // the mode list holds the open-book variants of 1 and 2 three places on
-    const int shown = currentRoomData.gameMode + (currentRoomData.optionOpenBook ? 3 : 0);
-    if (auto* upper = upperUIManager.Get()) upper->Set(shown, subject, "");
+    if (auto* upper = upperUIManager.Get()) upper->Set(ShownMode(), subject, "");
 }
 
 void Multi_Ingame::CallRoomDataOnCallBack(engine::Component& owner, std::function<void(const std::string&)> CB) {
@@ -191,10 +196,11 @@ void Multi_Ingame::CallRoomDataOnCallBack(engine::Component& owner, std::functio
     owner.RunTask(load(std::move(CB)), "Multi_Ingame.CallRoomDataOnCallBack");
 }
 
-std::string Multi_Ingame::ModeName() const {
-    const int entry = currentRoomData.gameMode + (currentRoomData.optionOpenBook ? 3 : 0);
-    return Murvale::GetSafeText(Murvale::mode, entry);
+int Multi_Ingame::ShownMode() const {
+    return currentRoomData.gameMode + (currentRoomData.optionOpenBook ? 3 : 0);
 }
+
+std::string Multi_Ingame::ModeName() const { return Murvale::GetSafeText(Murvale::mode, ShownMode()); }
 
 // ---- membership ---------------------------------------------------------------------------
 
@@ -340,9 +346,9 @@ void Multi_Ingame::OnGameInfo(const MurvaleCommon::GameInfoPayload& info) {
         UpdateUIForPlayer();
 }
 
-std::string Multi_Ingame::GameInfoWordOrRole() const {
+std::string Multi_Ingame::GameInfoWordOrRole(bool asObserver) const {
     const std::string& keyword = roundData.presentInfo.presentNm;
-    if (isObserving) return currentRoomData.isOpenObservPresentation ? keyword : Text(55);
+    if (asObserver) return currentRoomData.isOpenObservPresentation ? keyword : Text(55);
     const std::string own = OwnNick();
     if (!liarNick.empty() && own == liarNick) return mode == 3 ? baboWord : Text(84);
     if (mode == 2 && !spyNick.empty() && own == spyNick)
@@ -351,11 +357,11 @@ std::string Multi_Ingame::GameInfoWordOrRole() const {
 }
 
 void Multi_Ingame::UpdateUIForObserver() {
-    if (auto* upper = upperUIManager.Get()) upper->Set(0, roundData.presentInfo.subjectNm, GameInfoWordOrRole());
+    if (auto* upper = upperUIManager.Get()) upper->Set(0, roundData.presentInfo.subjectNm, GameInfoWordOrRole(true));
 }
 
 void Multi_Ingame::UpdateUIForPlayer() {
-    if (auto* upper = upperUIManager.Get()) upper->Set(0, roundData.presentInfo.subjectNm, GameInfoWordOrRole());
+    if (auto* upper = upperUIManager.Get()) upper->Set(0, roundData.presentInfo.subjectNm, GameInfoWordOrRole(false));
 }
 
 void Multi_Ingame::GetGameData() {
