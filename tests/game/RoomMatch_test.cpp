@@ -433,4 +433,34 @@ TEST_F(MatchTest, ThePrivateRoomShowsTheNoGameLineAfterTwoMinutesWithoutARound) 
     }
 }
 
+TEST_F(MatchTest, ClosingTheOptionSceneOrThePuzzleGivesTheRoomBackItsButtonsAndItsActiveScene) {
+    RegisterEmpty({scenes::Multi_Ingame_RoomOption, scenes::MINIGAME_2020});
+    Room({{kId, kNick, 0, true, true}, {kBob, "Bob", 1, false, true}, {kCarol, "Carol", 2, false, true}});
+    ASSERT_TRUE(Enter());
+    ASSERT_TRUE(StartUsable());
+    match->OpenRoomOptionScene();
+    engine.Tick(0);
+    ASSERT_TRUE(engine::SceneManager::IsLoaded(scenes::Multi_Ingame_RoomOption));
+    engine::SceneManager::SetActiveScene(engine::SceneManager::GetSceneByName(scenes::Multi_Ingame_RoomOption));
+    match->publicRoomHostKickTimer = 50;
+    engine::SceneManager::UnloadSceneAsync(scenes::Multi_Ingame_RoomOption);
+    engine.Tick(0);
+    EXPECT_EQ(match->publicRoomHostKickTimer, Multi_Ingame::kHostIdleSeconds);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), scenes::Multi_Ingame);
+    Idle(2.75);
+    EXPECT_FALSE(match->optionBtn->interactable);
+    EXPECT_FALSE(StartUsable());
+    Idle(0.5);
+    EXPECT_TRUE(match->optionBtn->interactable) << "three seconds after the option scene closed";
+    EXPECT_TRUE(StartUsable());
+
+    match->Open2020Scene();
+    engine.Tick(0);
+    ASSERT_TRUE(match->isMiniGame);
+    engine::SceneManager::UnloadSceneAsync(scenes::MINIGAME_2020);
+    engine.Tick(0);
+    EXPECT_FALSE(match->isMiniGame);
+    EXPECT_FALSE(match->minigameBoard->activeSelf());
+}
+
 }  // namespace

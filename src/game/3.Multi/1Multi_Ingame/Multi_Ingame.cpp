@@ -117,7 +117,7 @@ void Multi_Ingame::OnSceneUnloaded(engine::Scene scene) {
     const std::string name = scene.name();
     if (name == scenes::Multi_Ingame_RoomOption) {
         Invoke("RoomOptionClosed", 3, [this] {
-            if (auto* option = optionBtn.Get()) option->interactable = true;
+            RoomOptionBtnBack();
             ReadyStartButtonCheck();
         });
         if (isHost) publicRoomHostKickTimer = kHostIdleSeconds;
