@@ -1415,6 +1415,7 @@ TEST_F(RoomsTest, AKickVoteShowsKickingFirstAndAMajorityBansTheTargetWhoIsTakenO
 }
 
 TEST_F(RoomsTest, AKickVoteWithoutAMajorityOrWhoseTargetLeavesKicksNobody) {
+    game->HubRooms().SetKickVoteSeconds(5);  // as --phase-seconds kick=5 sets it
     std::string id = OpenRoom(4);
     auto forceOut = [&](std::size_t who) { return Say(sockets[0], "FORCE_OUT", R"({"forceOutUserId":)" + seated[who].Id() + "}"); };
 
@@ -1427,7 +1428,7 @@ TEST_F(RoomsTest, AKickVoteWithoutAMajorityOrWhoseTargetLeavesKicksNobody) {
     ASSERT_TRUE(Say(sockets[1], "VOTE_FORCE_OUT", R"({"agree":true})"));
     ASSERT_TRUE(Say(sockets[2], "VOTE_FORCE_OUT", R"({"agree":false})"));
     ASSERT_TRUE(KickCount(2, 1));
-    engine::Clock::Advance(Rooms::kKickVoteSeconds);
+    engine::Clock::Advance(5);
     ASSERT_TRUE(AllReceive(before, 1));
     for (const auto& m : sockets)
         EXPECT_EQ(Last(m)["payload"], json::Value::parse(R"({"forceOutUserId":)" + seated[2].Id() +

@@ -165,6 +165,7 @@ struct GameServer::Impl {
           rounds(std::make_shared<RoundHub>(rooms.Channel(), options.rounds, world, store)),
           match(store, lobby.Data(), rooms, options.dataDir) {
         rooms.SetRounds(rounds);
+        rooms.SetKickVoteSeconds(options.rounds.times.kick);
     }
     // The rounds' timers stop before the rooms they speak to go.
     ~Impl() {

@@ -1309,6 +1309,11 @@ void Rooms::SetRounds(std::shared_ptr<RoundHook> rounds) {
 
 RoomChannel& Rooms::Channel() { return impl_->link; }
 
+void Rooms::SetKickVoteSeconds(double seconds) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->kickSeconds = seconds;
+}
+
 void Rooms::Install(TestServer& server, LobbyHooks hooks) {
     auto& impl = *impl_;
     impl.server = &server;

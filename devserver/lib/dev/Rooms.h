@@ -88,7 +88,7 @@ public:
     static constexpr int32_t kLpFloor = 20;
     // Room chat lines are cut to this many UTF-16 units after trimming.
     static constexpr int kChatLineLimit = 80;
-    // A kick vote's time.
+    // A kick vote's time unless SetKickVoteSeconds says otherwise.
     static constexpr double kKickVoteSeconds = 15;
     // A kicked or super-kicked member whose client has not left by then is
     // taken out by the server.
@@ -108,6 +108,8 @@ public:
     // logged. The hook must stop calling the channel before Rooms goes.
     void SetRounds(std::shared_ptr<RoundHook> rounds);
     RoomChannel& Channel();
+    // How long kick votes started from now on run.
+    void SetKickVoteSeconds(double seconds);
 
     // The stored record of a room as its host would read it.
     std::optional<MurvaleCommon::RoomDataElement> Room(const std::string& id);
