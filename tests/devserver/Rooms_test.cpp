@@ -1346,6 +1346,29 @@ TEST_F(RoomsTest, TheHostsUpdateIsCheckedThenAppliedAtOnceAndToldToEveryMember) 
     EXPECT_EQ(EnterStatus(late, id, "&password=pw"), 101);
 }
 
+TEST_F(RoomsTest, ATalkOnlyRoomsUpdateChangesOnlyItsNameSeatsPasswordAndMode) {
+    std::string id = OpenRoom(2, R"("optionJustChat":true,"gameMode":4)");
+    // what its option scene sends: the rest of the record left at its defaults
+    auto update = [](const std::string& fields) {
+        return R"({"limit":5,"roomName":"Talk","password":"","userId":0,"isObserved":false,"talkSec":0,)"
+               R"("subjectList":null,"gameMode":0,"optionMaxLP":0,"optionMinLP":0,)" + fields + "}";
+    };
+    EXPECT_TRUE(Ignored(0, "UPDATE_ROOM", update(R"("presentQty":3)")));
+    EXPECT_TRUE(Ignored(1, "UPDATE_ROOM", update(R"("presentQty":1)")));
+    auto before = Counts();
+    ASSERT_TRUE(Say(sockets[0], "UPDATE_ROOM", update(R"("presentQty":1,"password":"pw")")));
+    ASSERT_TRUE(AllReceive(before, 1));
+    EXPECT_EQ(Last(sockets[1])["code"], "UPDATE_ROOM");
+    auto record = Record(seated[0], id);
+    EXPECT_EQ(record->name, "Talk");
+    EXPECT_EQ(record->limit, 5);
+    EXPECT_EQ(record->password, "pw");
+    EXPECT_EQ(record->presentQty, 1);
+    EXPECT_EQ(record->gameMode, 4);
+    EXPECT_EQ(record->talkSec, 20);
+    EXPECT_EQ(record->subjectList.size(), 8u);
+}
+
 TEST_F(RoomsTest, AKickVoteShowsKickingFirstAndAMajorityBansTheTargetWhoIsTakenOutIfHeStays) {
     std::string id = OpenRoom(4);
     const Player& target = seated[3];
