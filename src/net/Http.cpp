@@ -2,10 +2,9 @@
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/ssl.hpp>
+#include <boost/asio/ssl/error.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/stream_traits.hpp>
 #include <boost/beast/http.hpp>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 
 #include "engine/Log.h"
 #include "engine/MainThread.h"
+#include "net/detail/AnyStream.h"
 #include "net/detail/Network.h"
 
 namespace net {
@@ -69,15 +69,12 @@ std::string Refusal(const HttpRequest& request, const Settings& settings) {
 // One request on its own connection: resolve, connect, (TLS), write, read,
 // all under one deadline. It completes exactly once: with the answer, with a
 // failure, or (should it be dropped unfinished) with no status when it goes.
-template <class Stream>
-class Exchange : public std::enable_shared_from_this<Exchange<Stream>> {
+class Exchange : public std::enable_shared_from_this<Exchange> {
 public:
-    static constexpr bool kTls = !std::is_same_v<Stream, tcp::socket>;
-
     Exchange(Network& network, std::shared_ptr<ssl::context> tls, Target target, Message message, std::string method,
              std::string url, std::size_t bodyLimit, const Settings& settings, Done done, InFlightMark mark)
         : tls_(std::move(tls)),
-          stream_(MakeStream(network.io, tls_.get())),
+          stream_(tls_ ? AnyStream::Tls(tcp::socket(network.io), *tls_) : AnyStream::Plain(tcp::socket(network.io))),
           resolver_(network.io),
           timer_(network.io),
           req_(std::move(message)),
@@ -111,14 +108,7 @@ public:
     }
 
 private:
-    static Stream MakeStream(asio::io_context& io, ssl::context* tls) {
-        if constexpr (kTls)
-            return Stream(io, *tls);
-        else
-            return Stream(io);
-    }
-
-    tcp::socket& Socket() { return beast::get_lowest_layer(stream_); }
+    tcp::socket& Socket() { return stream_.Lowest(); }
 
     // Runs one step; whatever it throws ends the request instead of the
     // network thread's loop.
@@ -137,7 +127,7 @@ private:
         asio::async_connect(Socket(), endpoints_, [self](boost::system::error_code ec, const tcp::endpoint&) {
             self->Guarded([&] {
                 if (ec) return self->Fail(ec);
-                if constexpr (kTls)
+                if (self->tls_)
                     self->Handshake();
                 else
                     self->Write();
@@ -148,12 +138,12 @@ private:
     void Handshake() {
         if (finished_) return;
         std::string error;
-        if (!PrepareTls(stream_, target_.host, error)) return Finish({}, error);
+        if (!PrepareTlsHandle(stream_.TlsHandle(), target_.host, error)) return Finish({}, error);
         auto self = this->shared_from_this();
         stream_.async_handshake(ssl::stream_base::client, [self](boost::system::error_code ec) {
             self->Guarded([&] {
                 if (ec && !self->timedOut_)
-                    return self->Finish({}, TlsFailure(self->stream_.native_handle(), ec.message()));
+                    return self->Finish({}, TlsFailure(self->stream_.TlsHandle(), ec.message()));
                 if (ec) return self->Fail(ec);
                 self->Write();
             });
@@ -223,7 +213,7 @@ private:
     }
 
     std::shared_ptr<ssl::context> tls_;
-    Stream stream_;
+    AnyStream stream_;
     tcp::resolver resolver_;
     asio::steady_timer timer_;
     std::vector<tcp::endpoint> endpoints_;
@@ -258,17 +248,10 @@ void Begin(Network& network, HttpRequest& req, Done& done, const Settings& setti
         if (auto refused = Refusal(req, settings); !refused.empty()) return fail(refused);
         Message message = BuildMessage(*target, req, settings);
         const std::size_t limit = req.bodyLimit;
-        if (target->tls) {
-            auto tls = network.TlsContext(settings.extraCaFile);
-            std::make_shared<Exchange<ssl::stream<tcp::socket>>>(network, tls, std::move(*target), std::move(message),
-                                                                  req.method, url, limit, settings, std::move(done),
-                                                                  std::move(mark))
-                ->Run();
-        } else {
-            std::make_shared<Exchange<tcp::socket>>(network, nullptr, std::move(*target), std::move(message),
-                                                    req.method, url, limit, settings, std::move(done), std::move(mark))
-                ->Run();
-        }
+        auto tls = target->tls ? network.TlsContext(settings.extraCaFile) : nullptr;
+        std::make_shared<Exchange>(network, std::move(tls), std::move(*target), std::move(message), req.method, url,
+                                   limit, settings, std::move(done), std::move(mark))
+            ->Run();
     } catch (const std::exception& e) {
         fail(std::string("cannot send: ") + e.what());
     }

@@ -2,12 +2,10 @@
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
-#include <boost/beast/websocket/ssl.hpp>
 
 #include <chrono>
 #include <deque>
@@ -15,6 +13,7 @@
 
 #include "engine/Log.h"
 #include "engine/MainThread.h"
+#include "net/detail/AnyStream.h"
 #include "net/detail/Network.h"
 
 namespace net {
@@ -75,14 +74,11 @@ struct ConnectParams {
     InFlightMark mark;
 };
 
-template <class Next>
-class Session : public SessionBase, public std::enable_shared_from_this<Session<Next>> {
+class Session : public SessionBase, public std::enable_shared_from_this<Session> {
 public:
-    static constexpr bool kTls = !std::is_same_v<Next, tcp::socket>;
-
     Session(Network& network, std::shared_ptr<ssl::context> tls, Target target, ConnectParams params)
         : tls_(std::move(tls)),
-          ws_(MakeStream(network.io, tls_.get())),
+          ws_(tls_ ? AnyStream::Tls(tcp::socket(network.io), *tls_) : AnyStream::Plain(tcp::socket(network.io))),
           resolver_(network.io),
           timer_(network.io),
           target_(std::move(target)),
@@ -174,14 +170,7 @@ private:
         if (!writing_) SendClose();
     }
 
-    static websocket::stream<Next> MakeStream(asio::io_context& io, ssl::context* tls) {
-        if constexpr (kTls)
-            return websocket::stream<Next>(io, *tls);
-        else
-            return websocket::stream<Next>(io);
-    }
-
-    tcp::socket& Socket() { return beast::get_lowest_layer(ws_); }
+    tcp::socket& Socket() { return ws_.next_layer().Lowest(); }
 
     void ArmTimer() {
         auto self = this->shared_from_this();
@@ -205,7 +194,7 @@ private:
         asio::async_connect(Socket(), endpoints_, [self](boost::system::error_code ec, const tcp::endpoint&) {
             self->Guarded([&] {
                 if (ec || self->userClosed_) return self->ConnectFailed(ec, 0);
-                if constexpr (kTls)
+                if (self->tls_)
                     self->TlsHandshake();
                 else
                     self->Upgrade();
@@ -215,13 +204,13 @@ private:
 
     void TlsHandshake() {
         std::string error;
-        if (!PrepareTls(ws_.next_layer(), target_.host, error)) return ConnectFailed({}, 0, error);
+        if (!PrepareTlsHandle(ws_.next_layer().TlsHandle(), target_.host, error)) return ConnectFailed({}, 0, error);
         auto self = this->shared_from_this();
         ws_.next_layer().async_handshake(ssl::stream_base::client, [self](boost::system::error_code ec) {
             self->Guarded([&] {
                 if (ec && !self->timedOut_ && !self->userClosed_)
                     return self->ConnectFailed(ec, 0,
-                                               TlsFailure(self->ws_.next_layer().native_handle(), ec.message()));
+                                               TlsFailure(self->ws_.next_layer().TlsHandle(), ec.message()));
                 if (ec || self->userClosed_) return self->ConnectFailed(ec, 0);
                 self->Upgrade();
             });
@@ -347,7 +336,7 @@ private:
     void Emit(SocketEvent event) { SocketLink::Post(params_.link, params_.connection, std::move(event)); }
 
     std::shared_ptr<ssl::context> tls_;
-    websocket::stream<Next> ws_;
+    websocket::stream<AnyStream> ws_;
     tcp::resolver resolver_;
     asio::steady_timer timer_;
     std::vector<tcp::endpoint> endpoints_;
@@ -385,16 +374,10 @@ void StartSession(Network& network, const std::shared_ptr<SocketControl>& contro
     const Headers& defaults = params.settings.defaultHeaders;
     params.headers.insert(params.headers.begin(), defaults.begin(), defaults.end());
     if (!CheckHeaders(params.headers, error)) return PostFailure(params, error);
-    if (target->tls) {
-        auto session = std::make_shared<Session<ssl::stream<tcp::socket>>>(
-            network, network.TlsContext(params.settings.extraCaFile), std::move(*target), std::move(params));
-        control->session = session;
-        session->Start();
-    } else {
-        auto session = std::make_shared<Session<tcp::socket>>(network, nullptr, std::move(*target), std::move(params));
-        control->session = session;
-        session->Start();
-    }
+    auto tls = target->tls ? network.TlsContext(params.settings.extraCaFile) : nullptr;
+    auto session = std::make_shared<Session>(network, std::move(tls), std::move(*target), std::move(params));
+    control->session = session;
+    session->Start();
 }
 
 void CloseOnNetwork(const std::shared_ptr<SocketControl>& control, int code, std::string reason) {

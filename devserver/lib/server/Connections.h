@@ -6,11 +6,13 @@
 
 #include <cstddef>
 
-#include "server/AnyStream.h"
+#include "net/detail/AnyStream.h"
+#include "server/IoState.h"
 
 namespace devserver::server {
 
 namespace beast = boost::beast;
+using net::detail::AnyStream;
 namespace http = boost::beast::http;
 
 using UpgradeRequest = http::request<http::string_body>;

@@ -45,7 +45,7 @@ public:
     void Start() {
         Arm();
         auto self = shared_from_this();
-        stream_.async_handshake([self](boost::system::error_code ec) {
+        stream_.async_handshake(ssl::stream_base::server, [self](boost::system::error_code ec) {
             if (ec) return self->Shut();
             self->ReadRequest();
         });

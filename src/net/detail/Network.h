@@ -5,7 +5,6 @@
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
-#include <boost/asio/ssl/stream.hpp>
 
 #include <functional>
 #include <map>
@@ -78,15 +77,9 @@ void ResolveTarget(asio::ip::tcp::resolver& resolver, const Target& target, Done
                            });
 }
 
-// SNI and host name (or IP address) verification on a client TLS stream.
-template <class Stream>
-bool PrepareTls(ssl::stream<Stream>& stream, const std::string& host, std::string& error);
+// SNI and host name (or IP address) verification on a client TLS stream,
+// given OpenSSL's SSL* of it.
 bool PrepareTlsHandle(void* ssl, const std::string& host, std::string& error);
-
-template <class Stream>
-bool PrepareTls(ssl::stream<Stream>& stream, const std::string& host, std::string& error) {
-    return PrepareTlsHandle(stream.native_handle(), host, error);
-}
 
 // The message of a failed TLS handshake, with the certificate check's reason.
 std::string TlsFailure(void* ssl, const std::string& message);

@@ -1,6 +1,6 @@
 // The two kinds of connection behind AnyStream: the only place where Asio's
 // TLS stream and Beast's teardown for both kinds are instantiated.
-#include "server/AnyStream.h"
+#include "net/detail/AnyStream.h"
 
 #include <boost/asio/bind_executor.hpp>
 #include <boost/asio/post.hpp>
@@ -8,20 +8,27 @@
 #include <boost/beast/websocket/ssl.hpp>
 #include <boost/beast/websocket/teardown.hpp>
 
-namespace devserver::server {
+namespace net::detail {
 namespace {
+
+namespace asio = boost::asio;
+namespace ssl = boost::asio::ssl;
+using IoHandler = AnyStream::IoHandler;
+using DoneHandler = AnyStream::DoneHandler;
+using Socket = AnyStream::Socket;
 
 class PlainImpl final : public AnyStream::Impl {
 public:
-    explicit PlainImpl(tcp::socket socket) : socket_(std::move(socket)) {}
-    asio::any_io_executor Executor() override { return socket_.get_executor(); }
+    explicit PlainImpl(Socket socket) : socket_(std::move(socket)) {}
+    Socket& Lowest() override { return socket_; }
+    void* TlsHandle() override { return nullptr; }
     void ReadSome(asio::mutable_buffer buffer, IoHandler handler) override {
         socket_.async_read_some(buffer, std::move(handler));
     }
     void WriteSome(std::vector<asio::const_buffer> buffers, IoHandler handler) override {
         socket_.async_write_some(buffers, std::move(handler));
     }
-    void Handshake(DoneHandler handler) override {
+    void Handshake(AnyStream::HandshakeType, DoneHandler handler) override {
         asio::post(socket_.get_executor(),
                    [handler = std::move(handler)]() mutable { std::move(handler)(boost::system::error_code{}); });
     }
@@ -29,20 +36,16 @@ public:
         using boost::beast::websocket::async_teardown;
         async_teardown(role, socket_, asio::bind_executor(socket_.get_executor(), std::move(handler)));
     }
-    void Close() override {
-        boost::system::error_code ignored;
-        socket_.shutdown(tcp::socket::shutdown_both, ignored);
-        socket_.close(ignored);
-    }
 
 private:
-    tcp::socket socket_;
+    Socket socket_;
 };
 
 class TlsImpl final : public AnyStream::Impl {
 public:
-    TlsImpl(tcp::socket socket, ssl::context& context) : stream_(std::move(socket), context) {}
-    asio::any_io_executor Executor() override { return stream_.get_executor(); }
+    TlsImpl(Socket socket, ssl::context& context) : stream_(std::move(socket), context) {}
+    Socket& Lowest() override { return stream_.next_layer(); }
+    void* TlsHandle() override { return stream_.native_handle(); }
     void ReadSome(asio::mutable_buffer buffer, IoHandler handler) override {
         stream_.async_read_some(buffer, std::move(handler));
     }
@@ -56,29 +59,24 @@ public:
             }
         stream_.async_write_some(first, std::move(handler));
     }
-    void Handshake(DoneHandler handler) override {
-        stream_.async_handshake(ssl::stream_base::server, std::move(handler));
+    void Handshake(AnyStream::HandshakeType type, DoneHandler handler) override {
+        stream_.async_handshake(type, std::move(handler));
     }
     void Teardown(boost::beast::role_type role, DoneHandler handler) override {
         using boost::beast::websocket::async_teardown;
         async_teardown(role, stream_, asio::bind_executor(stream_.get_executor(), std::move(handler)));
     }
-    void Close() override {
-        boost::system::error_code ignored;
-        stream_.lowest_layer().shutdown(tcp::socket::shutdown_both, ignored);
-        stream_.lowest_layer().close(ignored);
-    }
 
 private:
-    ssl::stream<tcp::socket> stream_;
+    ssl::stream<Socket> stream_;
 };
 
 }  // namespace
 
-AnyStream AnyStream::Plain(tcp::socket socket) { return AnyStream(std::make_unique<PlainImpl>(std::move(socket))); }
+AnyStream AnyStream::Plain(Socket socket) { return AnyStream(std::make_unique<PlainImpl>(std::move(socket))); }
 
-AnyStream AnyStream::Tls(tcp::socket socket, ssl::context& context) {
+AnyStream AnyStream::Tls(Socket socket, ssl::context& context) {
     return AnyStream(std::make_unique<TlsImpl>(std::move(socket), context));
 }
 
-}  // namespace devserver::server
+}  // namespace net::detail
