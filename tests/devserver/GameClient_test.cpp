@@ -43,7 +43,7 @@ namespace fs = std::filesystem;
 using MurvaleCommon::GameSettings;
 using MurvaleCommon::Murvale;
 
-constexpr std::int64_t kPlayer = 4'321'000'000'000'777;
+constexpr std::int64_t kClientPlayer = 4'321'000'000'000'777;
 
 class GameClientTest : public ::testing::Test {
 protected:
@@ -189,7 +189,7 @@ private:
 };
 
 TEST_F(GameClientTest, ANewPlayerRegistersReachesTheAvatarSetUpAndIsSignedInByHimselfLater) {
-    StartRun(kPlayer);
+    StartRun(kClientPlayer);
     EXPECT_EQ(Count("GET", 7005, "/language") + Count("GET", 7006, "/skins") + Count("GET", 7006, "/items"), 3);
     SignInByWindow();
     ASSERT_TRUE(Registering()) << "a new account has no nickname";
@@ -232,7 +232,7 @@ TEST_F(GameClientTest, ANewPlayerRegistersReachesTheAvatarSetUpAndIsSignedInByHi
 
     // the next start signs in by itself and finds the named account
     server.ClearRequests();
-    StartRun(kPlayer, true);
+    StartRun(kClientPlayer, true);
     ASSERT_TRUE(Until([&] { return MultiUsable(); }));
     EXPECT_FALSE(Registering());
     EXPECT_EQ(UserData::Instance()->info.Id, id);
@@ -242,13 +242,13 @@ TEST_F(GameClientTest, ANewPlayerRegistersReachesTheAvatarSetUpAndIsSignedInByHi
 }
 
 TEST_F(GameClientTest, ATakenNicknameIsRefusedAndATokenOfAnotherSecretNeverSignsIn) {
-    StartRun(kPlayer);
+    StartRun(kClientPlayer);
     SignInByWindow();
     ASSERT_TRUE(Register("Tester1"));
 
     // a second player may not take the name; the scene stays for another try
     engine::PlayerPrefs::UseMemory();
-    StartRun(kPlayer + 1);
+    StartRun(kClientPlayer + 1);
     SignInByWindow();
     ASSERT_TRUE(Registering());
     EXPECT_FALSE(Register("Tester1"));
@@ -261,7 +261,7 @@ TEST_F(GameClientTest, ATakenNicknameIsRefusedAndATokenOfAnotherSecretNeverSigns
     // a token the server cannot verify: every try refused, then the message
     engine::PlayerPrefs::UseMemory();
     server.ClearRequests();
-    StartRun(kPlayer + 2, false, "not the development secret");
+    StartRun(kClientPlayer + 2, false, "not the development secret");
     signIn->signInBtn->Press();
     ASSERT_TRUE(Until([&] { return Count("POST", 7003, "/signin") == 1; }));
     for (int attempt = 2; attempt <= SignInManager::kSignInAttempts; ++attempt) {

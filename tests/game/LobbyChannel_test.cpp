@@ -34,8 +34,8 @@
 namespace {
 
 using MurvaleCommon::Murvale;
-constexpr std::int64_t kId = 1001;
-const std::string kUser = std::to_string(kId);
+constexpr std::int64_t kPlayerId = 1001;
+const std::string kPlayerIdText = std::to_string(kPlayerId);
 
 std::string SkinAnswer(int skinId) {
     return R"([{"Id":"9","SkinId":")" + std::to_string(skinId) + R"(","Name":"1","Type":1,"IsUse":1},)" +
@@ -66,8 +66,8 @@ protected:
         ServeMegaphones(3);
         Serve(7005, "/roomsubjects", R"([{"SubjectId":1,"SubjectNm":"Food"}])");
         Serve(7004, "/user/questslist/*", "[]");
-        Serve(7004, "/user/friend/" + kUser, "[]");
-        Serve(7004, "/users/" + kUser + "/messages", R"({"messages":[],"serverTime":"2026-12-26T09:00:00+00:00"})");
+        Serve(7004, "/user/friend/" + kPlayerIdText, "[]");
+        Serve(7004, "/users/" + kPlayerIdText + "/messages", R"({"messages":[],"serverTime":"2026-12-26T09:00:00+00:00"})");
         server.Answer("POST", 7006, "/user/itemuse", devserver::Response{200, "{}"});
         server.Answer("POST", 7004, "/user/goods/*", devserver::Response{200, "{}"});
         server.Answer("POST", 7005, "/setchannelchathistory", devserver::Response{200, "{}"});
@@ -97,7 +97,7 @@ protected:
 
     static std::string Account(int level = 3, int rubies = 7) {
         MurvaleCommon::AccountInfo info;
-        info.Id = kId;
+        info.Id = kPlayerId;
         info.NickName = "Alice";
         info.Lpoints = 100;
         info.IsTutorial = 1;
@@ -108,9 +108,9 @@ protected:
     void Serve(int port, const std::string& path, std::string body, int status = 200) {
         server.Answer("GET", port, path, devserver::Response{status, std::move(body)});
     }
-    void ServeAccount(std::string body) { Serve(7004, "/user/" + kUser, std::move(body)); }
+    void ServeAccount(std::string body) { Serve(7004, "/user/" + kPlayerIdText, std::move(body)); }
     void ServeMegaphones(int qty) {
-        Serve(7006, "/user/item/" + kUser, R"([{"Id":1,"ItemId":22,"ItemNm":"Megaphone","Qty":)" + std::to_string(qty) + "}]");
+        Serve(7006, "/user/item/" + kPlayerIdText, R"([{"Id":1,"ItemId":22,"ItemNm":"Megaphone","Qty":)" + std::to_string(qty) + "}]");
     }
 
     std::vector<devserver::Request> Requests(const std::string& method, int port, const std::string& prefix) const {
@@ -145,7 +145,7 @@ protected:
         engine.Advance(0.1);
         ASSERT_TRUE(Pump([&] { return web->lobbyWebSocket && web->lobbyWebSocket->IsOpen(); })) << "no lobby socket";
         ASSERT_TRUE(Pump([&] { return LobbySocketId() != 0; }));
-        ASSERT_TRUE(Pump([&] { return Gets(7004, "/users/" + kUser + "/messages") > 0; })) << "no refresh";
+        ASSERT_TRUE(Pump([&] { return Gets(7004, "/users/" + kPlayerIdText + "/messages") > 0; })) << "no refresh";
         PumpAnswers();
         card = lobby->myInfoCard.Get();
         ASSERT_NE(card, nullptr);
@@ -241,7 +241,7 @@ TEST_F(LobbyChannelTest, WithoutAMegaphoneTheLevelAndTheRubiesDecide) {
         EXPECT_FALSE(lobby->txt_chChatItemCount->gameObject().activeSelf());
         // the reloaded account answers 0 rubies after a charge
         ServeAccount(Account(c.level, 0));
-        const int accountGets = Gets(7004, "/user/" + kUser);
+        const int accountGets = Gets(7004, "/user/" + kPlayerIdText);
         Send("hi");
         EXPECT_TRUE(Requests("POST", 7006, "/user/itemuse").empty());
         const auto charges = Requests("POST", 7004, "/user/goods/");
@@ -253,11 +253,11 @@ TEST_F(LobbyChannelTest, WithoutAMegaphoneTheLevelAndTheRubiesDecide) {
             continue;
         }
         ASSERT_EQ(charges.size(), 1u);
-        EXPECT_EQ(charges[0].path, "/user/goods/" + kUser + "/2");
+        EXPECT_EQ(charges[0].path, "/user/goods/" + kPlayerIdText + "/2");
         EXPECT_EQ(charges[0].body, R"({"qty":0,"userid":0,"itemid":0,"value":-1})");
         ASSERT_TRUE(Pump([&] { return Frames().size() == 1; }));
         EXPECT_NE(Frames()[0].find(R"("message":"hi")"), std::string::npos);
-        ASSERT_TRUE(Pump([&] { return Gets(7004, "/user/" + kUser) > accountGets; }));
+        ASSERT_TRUE(Pump([&] { return Gets(7004, "/user/" + kPlayerIdText) > accountGets; }));
         PumpAnswers();
         EXPECT_EQ(card->rubyText->text, "0");
     }

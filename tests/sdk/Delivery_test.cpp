@@ -18,7 +18,7 @@ using namespace engine::sdk;
 
 namespace {
 
-constexpr const char* kKey = "aGVhZGVy.cGF5bG9hZA.c2lnbmF0dXJl";
+constexpr const char* kDeliveryKey = "aGVhZGVy.cGF5bG9hZA.c2lnbmF0dXJl";
 
 std::unique_ptr<Platform> MakePlatform(const std::string& kind) {
     if (kind == "scripted") return std::make_unique<ScriptedPlatform>();
@@ -69,7 +69,7 @@ protected:
 
     void SetUp() override {
         platform->InitializeBridge();
-        platform->SetCertificationKey(kKey);
+        platform->SetCertificationKey(kDeliveryKey);
     }
 };
 

@@ -6,32 +6,13 @@
 #include <cstring>
 #include <functional>
 
+#include "SdlEvents.h"
 #include "WindowFixture.h"
 #include "engine/Effects.h"
 
 using namespace windowtest;
 
 namespace {
-
-Place Px(float x, float y, float w, float h) { return Place::At({0, 1}, {2 * x, -2 * y}, {2 * w, 2 * h}); }
-
-void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-
-SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.which = which;
-        e.motion.x = x;
-        e.motion.y = y;
-    } else {
-        e.button.which = which;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x;
-        e.button.y = y;
-    }
-    return e;
-}
 
 SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
     SDL_Event e{};

@@ -9,9 +9,6 @@ using namespace windowtest;
 
 namespace {
 
-// A place under the root canvas in screen pixels from the top-left.
-Place Px(float x, float y, float w, float h) { return Place::At({0, 1}, {2 * x, -2 * y}, {2 * w, 2 * h}); }
-
 // A 2 x 2 texture: white top-left and bottom-right, grey elsewhere.
 std::shared_ptr<Sprite> CheckerSprite(const std::filesystem::path& dir) {
     RenderTarget t(2, 2);

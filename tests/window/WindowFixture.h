@@ -39,6 +39,9 @@ inline std::uint32_t Pack(Rgba c) {
            static_cast<std::uint32_t>(c.b) << 8 | static_cast<std::uint32_t>(c.a);
 }
 
+// A place under the root canvas in screen pixels from the top-left.
+inline Place Px(float x, float y, float w, float h) { return Place::At({0, 1}, {2 * x, -2 * y}, {2 * w, 2 * h}); }
+
 // Within a couple of levels per channel (blending rounds).
 inline bool Near(Rgba a, Rgba b, int tolerance = 3) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
