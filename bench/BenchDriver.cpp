@@ -2,9 +2,11 @@
 // process cannot: idle CPU of the headless client and of the window (under
 // Xvfb, next to a minimal SDL2 program at the same frame rate), start-up to
 // the sign-in scene, peak memory, and the development server's requests per
-// second. Then it runs the frame benchmarks and prints everything as one table.
+// second. Then it runs the frame benchmarks, times a clean sanitized test build
+// and the rebuild after one game file changed, and prints everything as one
+// table.
 //
-//   murvale_bench_driver --build DIR --world DIR [--seconds S] [--no-window]
+//   murvale_bench_driver --build DIR --world DIR --source DIR [--seconds S] [--no-window] [--no-build]
 #include <SDL.h>
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -47,6 +49,22 @@ double SecondsSince(Clock::time_point t) { return std::chrono::duration<double>(
 
 // ---- child processes --------------------------------------------------------
 
+// This process's environment with `extra` after it (a later entry wins).
+std::vector<std::string> Environment(const std::vector<std::string>& extra) {
+    std::vector<std::string> all;
+    for (char** e = environ; *e; ++e) all.emplace_back(*e);
+    all.insert(all.end(), extra.begin(), extra.end());
+    return all;
+}
+
+// argv/envp form of `strings`; valid while they are.
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (auto& s : strings) pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 class Child {
 public:
     Child(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
@@ -67,15 +85,9 @@ public:
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         std::vector<std::string> all{program};
         all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> envs;
-        for (char** e = environ; *e; ++e) envs.emplace_back(*e);
-        envs.insert(envs.end(), env.begin(), env.end());
-        std::vector<char*> envp;
-        for (auto& e : envs) envp.push_back(e.data());
-        envp.push_back(nullptr);
+        auto argv = Pointers(all);
+        auto envs = Environment(env);
+        auto envp = Pointers(envs);
         if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         if (pipes) {
@@ -98,6 +110,25 @@ public:
     }
     bool ok() const { return pid_ > 0; }
     int pid() const { return pid_; }
+
+    // Reads the output until a line starts with `prefix`; false at its end or
+    // after the timeout.
+    bool WaitForLine(const std::string& prefix, double timeoutSeconds) {
+        auto deadline = Clock::now() + std::chrono::duration<double>(timeoutSeconds);
+        std::size_t from = 0;
+        while (true) {
+            for (std::size_t nl; (nl = buffer_.find('\n', from)) != std::string::npos; from = nl + 1)
+                if (buffer_.compare(from, prefix.size(), prefix) == 0) return true;
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) return false;
+            pollfd p{out_, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+            char chunk[4096];
+            ssize_t n = read(out_, chunk, sizeof chunk);
+            if (n <= 0) return false;
+            buffer_.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
 
     // One console command and its one-line answer.
     std::optional<nlohmann::json> Ask(const std::string& line, double timeoutSeconds = 60) {
@@ -291,9 +322,106 @@ std::string Verdict(bool ok) { return ok ? "yes" : "NO"; }
 struct Options {
     fs::path build;
     fs::path world;
+    fs::path source;
     double seconds = 10;
     bool window = true;
+    bool buildTimes = true;
 };
+
+// ---- the build -------------------------------------------------------------------
+
+// Runs a command (looked up on PATH) to its end, its output appended to `log`;
+// its exit status, -1 when it did not start or was killed.
+int RunToEnd(std::vector<std::string> args, const std::vector<std::string>& env, const fs::path& log) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    auto argv = Pointers(args);
+    auto envs = Environment(env);
+    auto envp = Pointers(envs);
+    pid_t pid = -1;
+    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+double LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double load = -1;
+    in >> load;
+    return load;
+}
+
+// The game file changed for the rebuild, one of the middling ones to compile.
+constexpr const char* kChangedGameFile = "src/game/0.Common/PopupManager.cpp";
+constexpr int kBuildJobs = 8;
+
+// A copy of the source tree (without its builds and history) is built in the
+// configuration scripts/test uses, ccache off: once from clean, then three
+// times after a change to one game file, up to its test executable running
+// its first test. The developer's own tree and builds are left untouched.
+void MeasureBuild(const Options& o, const fs::path& tmp, std::vector<Row>& rows) {
+    const fs::path source = tmp / "source";
+    const fs::path build = tmp / "test-build";
+    const fs::path log = o.build / "test-build.log";
+    fs::remove(log);
+    auto failed = [&](const std::string& what) {
+        rows.push_back({"clean sanitized test build (s)", what + " (see " + log.string() + ")", "<= 90", "NO"});
+    };
+    std::error_code ec;
+    fs::create_directories(source, ec);
+    for (const auto& entry : fs::directory_iterator(o.source, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "build" || name.starts_with(".")) continue;
+        fs::copy(entry.path(), source / name, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+        if (ec) break;
+    }
+    if (ec) return failed("cannot copy the source tree: " + ec.message());
+    const std::vector<std::string> env{"CCACHE_DISABLE=1"};
+    if (RunToEnd({"cmake", "-S", source.string(), "-B", build.string(), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Debug",
+                  "-DMURVALE_SANITIZE=ON", "-DMURVALE_TESTS=ON"},
+                 env, log) != 0)
+        return failed("configuration failed");
+    const std::vector<std::string> buildCommand{"cmake", "--build", build.string(), "-j", std::to_string(kBuildJobs)};
+    const double load = LoadAverage();
+    const auto start = Clock::now();
+    if (RunToEnd(buildCommand, env, log) != 0) return failed("build failed");
+    const double clean = SecondsSince(start);
+    rows.push_back({"clean sanitized test build, 8 jobs, no ccache (s)", Fixed(clean, 1), "<= 90",
+                    Verdict(clean <= 90)});
+    rows.push_back({"load average (1 min) when the build started", Fixed(load, 2), "", ""});
+
+    const fs::path changed = source / kChangedGameFile;
+    const std::string tests = (build / "tests" / "game_tests").string();
+    const std::vector<std::string> testEnv{"ASAN_OPTIONS=detect_leaks=1:abort_on_error=1",
+                                           "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"};
+    const std::string label = std::string("changed ") + fs::path(kChangedGameFile).filename().string() +
+                              " to its tests running (s, min / median of 3)";
+    std::vector<double> times;
+    for (int i = 0; i < 3; ++i) {
+        const auto begin = Clock::now();
+        std::ofstream edit(changed, std::ios::app);
+        edit << "\n";
+        edit.close();
+        if (!edit || RunToEnd(buildCommand, env, log) != 0) {
+            rows.push_back({label, "rebuild failed (see " + log.string() + ")", "<= 5", "NO"});
+            return;
+        }
+        Child run(tests, {}, testEnv, true);
+        if (!run.ok() || !run.WaitForLine("[ RUN", 60)) {
+            rows.push_back({label, "game_tests did not start", "<= 5", "NO"});
+            return;
+        }
+        times.push_back(SecondsSince(begin));
+    }
+    std::sort(times.begin(), times.end());
+    rows.push_back({label, Fixed(times[0], 1) + " / " + Fixed(times[1], 1), "<= 5", Verdict(times[1] <= 5)});
+}
 
 std::vector<std::string> GameArgs(const fs::path& data, const std::string& server, const char* clock, bool headless) {
     std::vector<std::string> args;
@@ -467,6 +595,8 @@ int Run(const Options& o) {
         }
     }
 
+    if (o.buildTimes) MeasureBuild(o, tmp, rows);
+
     std::size_t width = 0, valueWidth = 0, goalWidth = 0;
     for (auto& r : rows) {
         width = std::max(width, r.what.size());
@@ -487,6 +617,9 @@ int Run(const Options& o) {
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: murvale_bench_driver --build DIR --world DIR --source DIR [--seconds S] [--no-window] [--no-build]\n";
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "--sdl-reference") return RunSdlReference();
@@ -496,14 +629,16 @@ int main(int argc, char** argv) {
         if (args[i] == "--build") o.build = value();
         else if (args[i] == "--world") o.world = value();
         else if (args[i] == "--seconds") o.seconds = std::atof(value().c_str());
+        else if (args[i] == "--source") o.source = value();
         else if (args[i] == "--no-window") o.window = false;
+        else if (args[i] == "--no-build") o.buildTimes = false;
         else {
-            std::fprintf(stderr, "usage: murvale_bench_driver --build DIR --world DIR [--seconds S] [--no-window]\n");
+            std::fprintf(stderr, "%s", kUsage);
             return 2;
         }
     }
-    if (o.build.empty() || o.world.empty() || o.seconds <= 0) {
-        std::fprintf(stderr, "usage: murvale_bench_driver --build DIR --world DIR [--seconds S] [--no-window]\n");
+    if (o.build.empty() || o.world.empty() || o.seconds <= 0 || (o.buildTimes && o.source.empty())) {
+        std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
