@@ -21,7 +21,7 @@ using MurvaleCommon::RoomDataElement;
 
 constexpr const char* kNickQuery = "%ED%95%98%EB%8A%98%26%EB%B3%84";
 
-Client Member(std::int64_t id, std::string nick, int lp = 100, int index = 0) {
+Client EntryMember(std::int64_t id, std::string nick, int lp = 100, int index = 0) {
     Client c;
     c.userId = id;
     c.userNickname = std::move(nick);
@@ -166,7 +166,7 @@ TEST_F(RoomEntryTest, ThePanelOpensFromTwentyLpAfterTheRoomRecordChecks) {
         lobby->CloseEnterRoomPanel();
         auto current = room;
         current.bannedUserId = c.banned;
-        if (c.member) current.clients.push_back(Member(kId, kNick));
+        if (c.member) current.clients.push_back(EntryMember(kId, kNick));
         ServeRoom(current, c.status);
         OpenPanel(room);
         EXPECT_EQ(PopupText(), c.message) << c.name;
@@ -177,7 +177,7 @@ TEST_F(RoomEntryTest, ThePanelOpensFromTwentyLpAfterTheRoomRecordChecks) {
 
 TEST_F(RoomEntryTest, TheRoomUsersFunctionFillsTheRowsInSeatOrder) {
     auto room = Room();
-    room.clients.push_back(Member(8, "<i>둘</i>", 50, 0));
+    room.clients.push_back(EntryMember(8, "<i>둘</i>", 50, 0));
     ServeRoom(room);
     GiveFunction(17);
     OpenPanel(room);

@@ -26,15 +26,15 @@ struct Room : engine::Component {
     std::vector<std::string> heard;
     SocketRouter router{*this, "room"};
     Room() {
-        router.On<ReadyPayload>("READY", json::Mode::Full, [this](WebSocketBase<ReadyPayload> m) {
+        router.On<ReadyPayload>("READY", ::json::Mode::Full, [this](WebSocketBase<ReadyPayload> m) {
             heard.push_back("READY " + std::to_string(m.payload.user_id) + " from " + std::to_string(m.senderId));
         });
         router.On("PHASE_TALK", [this](const WebSocketHead& h) { heard.push_back("PHASE_TALK " + h.code); });
         auto& chat = router.Sub("CHAT");
-        chat.On<SuperHostPayload>("SUPER_HOST_NOTICE", json::Mode::Full, [this](WebSocketBase<SuperHostPayload> m) {
+        chat.On<SuperHostPayload>("SUPER_HOST_NOTICE", ::json::Mode::Full, [this](WebSocketBase<SuperHostPayload> m) {
             heard.push_back("notice " + m.payload.msg.value_or("-"));
         });
-        chat.OnOther<TalkOnlyWebSocketBasicPayload>(json::Mode::Full, [this](WebSocketBase<TalkOnlyWebSocketBasicPayload> m) {
+        chat.OnOther<TalkOnlyWebSocketBasicPayload>(::json::Mode::Full, [this](WebSocketBase<TalkOnlyWebSocketBasicPayload> m) {
             heard.push_back("chat " + m.payload.code2.value_or("") + " " + m.payload.msg.value_or("-"));
         });
     }
