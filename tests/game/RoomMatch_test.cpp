@@ -15,6 +15,7 @@
 #include "3.Multi/1Multi_Ingame/MultiChatManager.h"
 #include "3.Multi/1Multi_Ingame/UpperSideManager.h"
 #include "MatchFixture.h"
+#include "engine/DateTime.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Prefs.h"
@@ -461,6 +462,35 @@ TEST_F(MatchTest, ClosingTheOptionSceneOrThePuzzleGivesTheRoomBackItsButtonsAndI
     engine.Tick(0);
     EXPECT_FALSE(match->isMiniGame);
     EXPECT_FALSE(match->minigameBoard->activeSelf());
+}
+
+TEST_F(MatchTest, EnteringTellsOfAKickVoteAndOfFoolsDayAndASuperHostGreetsEveryJoiner) {
+    engine::Clock::SetFixed(*engine::DateTime::FromParts(2027, 4, 1, 12, 0, 0, 0));
+    struct SystemClockAfter {
+        ~SystemClockAfter() { engine::Clock::UseSystem(); }
+    } restore;
+    MurvaleCommon::ConFuncElement superHost;
+    superHost.ItemId = Murvale::kSuperHostItemId;
+    user->ConFunction.result.push_back(superHost);
+    engine::PlayerPrefs::SetString("SuperHostGreetingsMSG", "hello");
+    Room({{kBob, "Bob", 0, true}, {kId, kNick, 1}}, "GAME_NONE", "", 1, ",\"roomStatus\":\"KICKING\"");
+    ASSERT_TRUE(Enter());
+    EXPECT_EQ(PopupText(), "IS85 {0}");
+    EXPECT_TRUE(HasLine("만우절을 맞아 티어뱃지가 매판 무작위로 선정됩니다."));
+    popup->PopupPanelClear();
+
+    // handed the room, the super host says so and greets at once, then every joiner half a second after
+    Deliver({Envelope("DISCONNECT", "{}", kBob), Envelope("LEAVE_MASTER", R"({"lastMasterId":2002,"newMasterId":1001})", 0)});
+    EXPECT_TRUE(HasLine("IS111 {0}"));
+    const std::string notice = R"({"code":"CHAT","payload":{"code2":"SUPER_HOST_NOTICE","isActive":false,"msg":"hello"},"senderId":1001})";
+    ASSERT_TRUE(server.WaitForMessages(socketId, 1, 2));
+    EXPECT_EQ(Sent().back(), notice);
+    Deliver(Join({{kId, kNick, 1, true}, {kCarol, "Carol", 0}}, kCarol));
+    Idle(0.25);
+    EXPECT_EQ(Sent().size(), 1u);
+    Idle(0.5);
+    ASSERT_TRUE(server.WaitForMessages(socketId, 2, 2));
+    EXPECT_EQ(Sent().back(), notice);
 }
 
 }  // namespace
