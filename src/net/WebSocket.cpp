@@ -3,9 +3,6 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/beast/core/buffers_to_string.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/websocket.hpp>
 
 #include <chrono>
 #include <deque>
@@ -14,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/MainThread.h"
 #include "net/detail/AnyStream.h"
+#include "net/detail/AnyWebSocket.h"
 #include "net/detail/Network.h"
 
 namespace net {
@@ -56,8 +54,6 @@ struct SocketControl {
 namespace {
 
 using namespace detail;
-namespace beast = boost::beast;
-namespace websocket = boost::beast::websocket;
 using tcp = asio::ip::tcp;
 
 using Duration = std::chrono::steady_clock::duration;
@@ -164,8 +160,8 @@ private:
         if (phase_ != Phase::Open) return;
         phase_ = Phase::Closing;
         userClosed_ = true;
-        closeReason_.code = static_cast<std::uint16_t>(code);
-        closeReason_.reason = reason.substr(0, closeReason_.reason.max_size());
+        closeCode_ = code;
+        closeText_ = std::move(reason);
         ArmTimer();  // a peer that never answers the close frame
         if (!writing_) SendClose();
     }
@@ -218,18 +214,16 @@ private:
     }
 
     void Upgrade() {
-        ws_.set_option(websocket::stream_base::decorator([headers = params_.headers](websocket::request_type& req) {
-            req.set(beast::http::field::user_agent, kUserAgent);
-            for (const auto& [name, value] : headers) req.set(name, value);
-        }));
-        ws_.read_message_max(kMessageLimit);
+        AnyWebSocket::Fields fields{{"User-Agent", kUserAgent}};
+        fields.insert(fields.end(), params_.headers.begin(), params_.headers.end());
+        ws_.SetFields(std::move(fields));
+        ws_.SetReadLimit(kMessageLimit);
         auto self = this->shared_from_this();
-        ws_.async_handshake(response_, target_.hostHeader, target_.resource, [self](boost::system::error_code ec) {
+        ws_.AsyncHandshake(target_.hostHeader, target_.resource, [self](boost::system::error_code ec) {
             self->Guarded([&] {
-                if (ec == websocket::error::upgrade_declined)
-                    return self->ConnectFailed(
-                        ec, self->response_.result_int(),
-                        "upgrade refused with HTTP " + std::to_string(self->response_.result_int()));
+                if (AnyWebSocket::IsUpgradeDeclined(ec))
+                    return self->ConnectFailed(ec, self->ws_.Status(),
+                                               "upgrade refused with HTTP " + std::to_string(self->ws_.Status()));
                 if (ec || self->userClosed_) return self->ConnectFailed(ec, 0);
                 self->Opened();
             });
@@ -259,13 +253,11 @@ private:
 
     void Read() {
         auto self = this->shared_from_this();
-        ws_.async_read(buffer_, [self](boost::system::error_code ec, std::size_t) {
+        ws_.AsyncRead([self](boost::system::error_code ec, std::string text) {
             self->Guarded([&] {
                 if (ec) return self->Ended(ec);
                 // After Close() nothing but the close is reported.
-                if (self->phase_ == Phase::Open)
-                    self->Emit({SocketEvent::Kind::Message, beast::buffers_to_string(self->buffer_.data()), 0});
-                self->buffer_.consume(self->buffer_.size());
+                if (self->phase_ == Phase::Open) self->Emit({SocketEvent::Kind::Message, std::move(text), 0});
                 self->Read();
             });
         });
@@ -274,8 +266,7 @@ private:
     void Write() {
         writing_ = true;
         auto self = this->shared_from_this();
-        ws_.text(true);
-        ws_.async_write(asio::buffer(outbox_.front()), [self](boost::system::error_code ec, std::size_t) {
+        ws_.AsyncWrite(outbox_.front(), [self](boost::system::error_code ec) {
             self->Guarded([&] {
                 if (!self->outbox_.empty()) self->outbox_.pop_front();
                 if (ec) {
@@ -294,7 +285,7 @@ private:
         if (phase_ == Phase::Done) return;
         closeStarted_ = true;
         auto self = this->shared_from_this();
-        ws_.async_close(closeReason_, [self](boost::system::error_code ec) {
+        ws_.AsyncClose(closeCode_, closeText_, [self](boost::system::error_code ec) {
             self->Guarded([&] {
                 self->closeFinished_ = true;
                 self->closeAnswered_ = !ec;
@@ -309,7 +300,7 @@ private:
     void Ended(boost::system::error_code ec) {
         readEnded_ = true;
         readError_ = ec;
-        if (closeStarted_ && !closeFinished_ && ec != websocket::error::closed) return;
+        if (closeStarted_ && !closeFinished_ && !AnyWebSocket::IsClosed(ec)) return;
         Report();
     }
 
@@ -318,11 +309,11 @@ private:
         phase_ = Phase::Done;
         timer_.cancel();
         outbox_.clear();
-        if (readError_ == websocket::error::closed || closeAnswered_) {
-            int code = ws_.reason().code;
-            if (code == websocket::close_code::none) code = 1005;  // no status in the close frame
+        if (AnyWebSocket::IsClosed(readError_) || closeAnswered_) {
+            int code = ws_.CloseCode();
+            if (code == 0) code = 1005;  // no status in the close frame
             engine::Log::Debug("net: socket " + url_ + " closed with " + std::to_string(code));
-            Emit({SocketEvent::Kind::Close, std::string(ws_.reason().reason.c_str()), code});
+            Emit({SocketEvent::Kind::Close, ws_.CloseText(), code});
         } else if (userClosed_) {
             Emit({SocketEvent::Kind::Close, "", 1006});
         } else {
@@ -336,14 +327,13 @@ private:
     void Emit(SocketEvent event) { SocketLink::Post(params_.link, params_.connection, std::move(event)); }
 
     std::shared_ptr<ssl::context> tls_;
-    websocket::stream<AnyStream> ws_;
+    AnyWebSocket ws_;
     tcp::resolver resolver_;
     asio::steady_timer timer_;
     std::vector<tcp::endpoint> endpoints_;
-    beast::flat_buffer buffer_;
-    websocket::response_type response_;
     std::deque<std::string> outbox_;
-    websocket::close_reason closeReason_;
+    int closeCode_ = 1000;
+    std::string closeText_;
     Target target_;
     ConnectParams params_;
     std::string url_;  // redacted
