@@ -141,7 +141,9 @@ TEST_F(MatchTest, ARoundsClientsReseatEveryoneAsPlayersWithoutReadyMarks) {
 
 TEST_F(MatchTest, TheRecordsMasterHostsAndALeaveMasterNamingThisPlayerMakesItHost) {
     Room({{kBob, "Bob", 0, true}, {kId, kNick, 1}, {kCarol, "Carol", 2}});
+    engine::PlayerPrefs::SetInt("IngamePanelHeight", -333);
     ASSERT_TRUE(Enter());
+    EXPECT_EQ(match->ingamePanel->offsetMax().y, -333) << "the stored panel height";
     EXPECT_FALSE(match->isHost);
     EXPECT_EQ(becameHost, std::vector<bool>{false});
     EXPECT_EQ(HostSeat(), "Bob");
