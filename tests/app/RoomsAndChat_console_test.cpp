@@ -637,12 +637,18 @@ protected:
         ADD_FAILURE() << "no timed phase to skip in room " << roomId;
     }
     std::string Ingame(ConsoleGame& game, const std::string& name) { return PathOf(game, name, "Multi_Ingame"); }
+    // What a player taps away before he plays on: message boxes and the first-time help.
+    void ClosePopups(ConsoleGame& game) {
+        while (!game.Message().empty()) ASSERT_TRUE(game.CloseMessage());
+        const std::string help = PathOf(game, "btn_helpPopupOK");
+        if (game.Active(help)) game.Expect("click " + help);
+    }
     bool Shows(ConsoleGame& game, const std::string& text) {
         return Eventually(game, [&] { return game.Tree("Multi_Ingame").dump().find(text) != std::string::npos; });
     }
 };
 
-TEST_F(RoundConsole, ThreePlayersPlayAFixedRoundToItsResultAndTheirAccountsShowIt) {
+TEST_F(RoundConsole, ThreePlayersPlayAFixedRoundToItsResultThenAnotherAndTheirAccountsFollow) {
     auto a = Start("A");
     auto b = Start("B");
     auto c = Start("C");
@@ -710,6 +716,36 @@ TEST_F(RoundConsole, ThreePlayersPlayAFixedRoundToItsResultAndTheirAccountsShowI
     // every player's reloaded account shows what the round gave him
     const std::map<ConsoleGame*, std::string> change = {{a.get(), "-3"}, {b.get(), "5"}, {c.get(), "-3"}};
     for (const auto& [game, shown] : change)
+        EXPECT_TRUE(Eventually(*game, [&] { return game->Text(Ingame(*game, "txt_LPChange")) == shown; }))
+            << game->name() << " shows " << game->Text(Ingame(*game, "txt_LPChange"));
+
+    // a second round in the same room, again without votes
+    for (auto* game : {b.get(), c.get(), a.get()}) {
+        // the turn prompts and the first-time help of the first round are still up
+        ClosePopups(*game);
+        game->Expect("click " + Ingame(*game, "btn_Ready"));
+    }
+    ASSERT_TRUE(server_->WaitForLog("room " + id + ": READY from 1001", 10, 2));
+    ASSERT_EQ(Dev(8080, "/dev/rooms/" + id + "/next", {{"liarId", 1002}, {"keyword", "김밥"}}), 200);
+    ASSERT_TRUE(Eventually(*a, [&] { return a->Interactable(Ingame(*a, "btn_Start")); }));
+    a->Expect("click " + Ingame(*a, "btn_Start"));
+    ASSERT_TRUE(server_->WaitForLog("room " + id + ": PHASE_START", 10, 2));
+    for (auto* game : {a.get(), b.get(), c.get()}) game->Expect("advance 3");
+    for (int turn = 0; turn < 3; ++turn) {
+        ASSERT_TRUE(server_->WaitForLog("room " + id + ": SERVER_EXPLAIN", 10, turn + 4));
+        Skip(*a, id);
+    }
+    ASSERT_TRUE(server_->WaitForLog("room " + id + ": PHASE_TALK", 10, 2));
+    Skip(*a, id);
+    ASSERT_TRUE(server_->WaitForLog("room " + id + ": PHASE_VOTE", 10, 2));
+    Skip(*a, id);
+    ASSERT_TRUE(server_->WaitForLog("room " + id + ": SERVER_VOTE_END", 10, 2));
+    for (auto* game : {a.get(), b.get(), c.get()})
+        for (int step = 0; step < 6; ++step) game->Expect("advance 3");
+    ASSERT_TRUE(server_->WaitForLog("room " + id + ": GAME_NONE", 20, 2));
+    // the LP change since entering the room
+    const std::map<ConsoleGame*, std::string> total = {{a.get(), "-6"}, {b.get(), "10"}, {c.get(), "-6"}};
+    for (const auto& [game, shown] : total)
         EXPECT_TRUE(Eventually(*game, [&] { return game->Text(Ingame(*game, "txt_LPChange")) == shown; }))
             << game->name() << " shows " << game->Text(Ingame(*game, "txt_LPChange"));
     for (auto* game : {a.get(), b.get(), c.get()}) game->Quit();
