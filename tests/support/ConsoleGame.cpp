@@ -27,9 +27,13 @@ std::unique_ptr<ConsoleGame> ConsoleGame::Start(const std::string& name, const s
         &error);
     EXPECT_TRUE(child) << name << ": " << error;
     if (!child) return nullptr;
+    return Attach(name, std::move(child));
+}
+
+std::unique_ptr<ConsoleGame> ConsoleGame::Attach(const std::string& name, std::unique_ptr<ChildProcess> process) {
     std::unique_ptr<ConsoleGame> game(new ConsoleGame());
     game->name_ = name;
-    game->process_ = std::move(child);
+    game->process_ = std::move(process);
     return game;
 }
 

@@ -18,6 +18,8 @@ public:
     // (with a test failure) when the game cannot start.
     static std::unique_ptr<ConsoleGame> Start(const std::string& name, const std::filesystem::path& dataDir,
                                               const std::string& serverUrl, const std::string& clock = "virtual");
+    // A game some other program started (a script), driven the same way.
+    static std::unique_ptr<ConsoleGame> Attach(const std::string& name, std::unique_ptr<ChildProcess> process);
 
     // The parsed answer to one console line.
     nlohmann::json Ask(const std::string& line);
