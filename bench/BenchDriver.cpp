@@ -583,7 +583,8 @@ int Run(const Options& o) {
         };
         for (const Frame& f : {Frame{"BM_IdleSignInTick", "tick, idle sign-in scene (us)", 20},
                                Frame{"BM_IdleLogTick", "tick, idle 150-line log (us)", 0},
-                               Frame{"BM_LogAddLineTick", "tick adding a line to a 150-line log (us)", 1000}}) {
+                               Frame{"BM_LogAddLineTick", "tick adding a line to a 150-line log (us)", 1000},
+                               Frame{"BM_RoundTick", "tick, eight-seat round in its talk (us)", 500}}) {
             auto it = figures.find(f.name);
             if (it == figures.end()) {
                 rows.push_back({f.what, "missing", "", "NO"});
