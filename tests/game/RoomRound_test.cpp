@@ -594,6 +594,30 @@ TEST_F(RoundTest, ANarrationCutShortByTheNextPhaseStillHandsOutTheWordsAndEndsTh
     EXPECT_TRUE(LineContains("IS92"));
 }
 
+TEST_F(RoundTest, TheResultLineQuotesThePlayersWordsAndTheHelpShowsTheSummary) {
+    using Flag = Multi_Option::Flag;
+    const bool extra = Multi_Option::isExtraResultLog(), help = Multi_Option::isGameResultHelpPopupOn();
+    Multi_Option::Set(Flag::isExtraResultLog, true);
+    Multi_Option::Set(Flag::isGameResultHelpPopupOn, true);
+    ASSERT_NO_FATAL_FAILURE(EnterRoom());
+    StartRound(kBob);
+    Deliver({Explain("<b>빨강", kBob), Explain("둥글다", kCarol)});
+    Deliver(Bare("PHASE_VOTE"));
+    Deliver(Envelope("SERVER_VOTE_END",
+                     R"({"status":"x","liarArrested":false,"spyArrested":false,"voteResult":[{"userId":2003,"qty":2}]})",
+                     0));
+    Narration(2);
+    engine.Advance(12);
+    const std::string quoted = engine::ui::EscapeRichText("<b>빨강");
+    EXPECT_TRUE(LineContains("Bob : 1." + quoted + "\n")) << "the explanations, as written";
+    EXPECT_TRUE(LineContains("Carol : 2.둥글다\n"));
+    EXPECT_TRUE(LineContains("Carol : 2\n")) << "and the counts";
+    EXPECT_TRUE(match->popup_gameResult->activeSelf());
+    EXPECT_NE(match->txt_resultHelpPopup->text.find("IS92"), std::string::npos);
+    Multi_Option::Set(Flag::isExtraResultLog, extra);
+    Multi_Option::Set(Flag::isGameResultHelpPopupOn, help);
+}
+
 // ---- the account after a round ----------------------------------------------------------------
 
 TEST_F(RoundTest, TheReloadShowsTheLPChangeAndBelowTwentyLPThePlayerLeaves) {
