@@ -838,4 +838,146 @@ TEST_F(RoomsAndChatConsole, FourPlayersSeeOneWaitingRoomReadyUpAndTheHostLeaving
     for (auto* game : games) game->Quit();
 }
 
+// A whole round of four, with pauses long enough for every narration: the
+// games' clocks move in step while the server's messages come in.
+class FullRoundConsole : public RoundConsole {
+protected:
+    std::vector<std::string> ServerArguments() const override {
+        return {"--new-account", "lp=100,tickets=3,tutorial=1", "--seed", "1", "--phase-seconds",
+                "explain=8,talk=30,vote=10,liar=10,pause-scale=0.5"};
+    }
+    // Every game's time moves on until the condition holds (at most about 30 s of wall time).
+    bool Until(const std::function<bool()>& holds) {
+        for (int i = 0; i < 300; ++i) {
+            if (holds()) return true;
+            for (auto* g : games_) g->Ask("advance 0.25");
+            games_.front()->Ask("wait scene NoSuchScene 0.05");
+        }
+        return holds();
+    }
+    bool LogHolds(ConsoleGame& game, const std::string& part) {
+        return game.Tree(Ingame(game, "ChatParent")).dump().find(part) != std::string::npos;
+    }
+    void EveryLogHolds(const std::string& part) {
+        for (auto* g : games_) EXPECT_TRUE(Until([&] { return LogHolds(*g, part); })) << g->name() << ": " << part;
+    }
+    std::string Balloon(ConsoleGame& game, int seat) { return Ingame(game, "Slot" + std::to_string(seat)) + "/*P/explainBallon"; }
+    int Lines(ConsoleGame& game, const std::string& part) {
+        const std::string log = game.Tree(Ingame(game, "ChatParent")).dump();
+        int n = 0;
+        for (auto at = log.find(part); at != std::string::npos; at = log.find(part, at + 1)) ++n;
+        return n;
+    }
+
+    std::vector<ConsoleGame*> games_;
+};
+
+TEST_F(FullRoundConsole, FourPlayersVoteTheLiarOutHisRightGuessWinsAndTheRoomPlaysOn) {
+    auto a = Start("A"), b = Start("B"), c = Start("C"), d = Start("D");
+    ASSERT_TRUE(a && b && c && d);
+    games_ = {a.get(), b.get(), c.get(), d.get()};
+    const std::vector<std::string> nicks{"Alice", "Bobby", "Carol", "Dave"};
+    Meet(games_, nicks);
+
+    a->Expect("click " + std::string(kLobby) + "btn_AddMakeRoomScene");
+    a->Expect("wait scene Multi_Lobby_MakeRoom 20");
+    a->Expect("type " + PathOf(*a, "roomNameIF", "Multi_Lobby_MakeRoom") + " Round");
+    a->Expect("click " + PathOf(*a, "createBtn", "Multi_Lobby_MakeRoom"));
+    a->Expect("wait scene Multi_Ingame 20");
+    const auto rooms = ServerRooms();
+    ASSERT_EQ(rooms.size(), 1u);
+    const std::string id = rooms[0]["id"];
+    for (auto* g : {b.get(), c.get(), d.get()}) {
+        ASSERT_TRUE(PollUntil(*g, "Round"));
+        g->Expect("click " + ShownRoom(*g, "Round")->path);
+        g->Expect("wait active " + std::string(kEntry) + "buttons/btn_joinRoom 20");
+        g->Expect("click " + std::string(kEntry) + "buttons/btn_joinRoom");
+        g->Expect("wait scene Multi_Ingame 20");
+    }
+    ASSERT_TRUE(server_->WaitForLog("room " + id + ": JOIN from 1004 to 4 members"));
+    // Bobby lies, the keyword is fixed, the turns go in seat order
+    ASSERT_EQ(Dev(8080, "/dev/rooms/" + id + "/next",
+                  {{"liarId", 1002}, {"keyword", "김치찌개"}, {"order", {1001, 1002, 1003, 1004}}}),
+              200);
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (auto* g : games_) {
+            ASSERT_TRUE(Until([&] { return g->Interactable(Ingame(*g, "btn_Ready")); })) << g->name();
+            g->Expect("click " + Ingame(*g, "btn_Ready"));
+        }
+        ASSERT_TRUE(Until([&] { return a->Interactable(Ingame(*a, "btn_Start")); }));
+        a->Expect("click " + Ingame(*a, "btn_Start"));
+        for (auto* g : games_)
+            EXPECT_TRUE(Until([&] { return Lines(*g, "IngameScene 19") == round; })) << g->name();
+        if (round == 2) break;
+
+        // words: the liar his role, everyone else the keyword; each closes his help
+        for (auto* g : games_) {
+            const std::string word = g == b.get() ? "IngameScene 84" : "김치찌개";
+            EXPECT_TRUE(Until([&] { return g->Text(Ingame(*g, "etcWordOrRole")) == word; })) << g->name();
+            const std::string help = PathOf(*g, "btn_helpPopupOK", "popupManager");
+            EXPECT_TRUE(Until([&] { return g->Active(help); })) << g->name();
+            g->Expect("click " + help);
+        }
+
+        // explanations in turn, each typed once the turn is told
+        const std::vector<std::string> words{"빨간 국물", "뜨겁다", "밥이랑", "시큼하다"};
+        for (std::size_t i = 0; i < games_.size(); ++i) {
+            auto& g = *games_[i];
+            ASSERT_TRUE(Until([&] { return g.Message() == "IngameScene 28"; })) << g.name();
+            g.CloseMessage();
+            g.Expect("type " + Ingame(g, "IF_chat") + " \"" + words[i] + "\"");
+            g.Expect("submit " + Ingame(g, "IF_chat"));
+            EveryLogHolds("[" + nicks[i] + "] : " + words[i]);
+        }
+        for (auto* g : games_)
+            EXPECT_TRUE(Until([&] { return g->Text(Balloon(*g, 1) + "/Text") == "2.뜨겁다"; })) << g->name();
+
+        // the talk: Carol's one free time change is told to everyone
+        ASSERT_TRUE(Until([&] { return c->Interactable(Ingame(*c, "btn_timePlus")); }));
+        c->Expect("click " + Ingame(*c, "btn_timePlus"));
+        EveryLogHolds("IngameScene 45 Carol");
+        EXPECT_FALSE(c->Interactable(Ingame(*c, "btn_timePlus")));
+        Skip(*a, id);
+
+        // the vote: three for Bobby, his for Dave (the right column's balloons
+        // lie over the middle of the left one's)
+        for (std::size_t i = 0; i < games_.size(); ++i) {
+            auto& g = *games_[i];
+            ASSERT_TRUE(Until([&] { return g.Active(Ingame(g, "btn_vote")); })) << g.name();
+            ASSERT_TRUE(Until([&] { return !g.Active(Ingame(g, "portraitChatManager")); })) << g.name();
+            g.Expect("click " + Balloon(g, i == 1 ? 3 : 1));
+            g.Expect("click " + Ingame(g, "btn_vote"));
+        }
+        for (const auto& nick : nicks) EveryLogHolds("IngameScene 47 " + nick);
+        for (auto* g : games_)
+            EXPECT_TRUE(Until([&] { return g->Text(Ingame(*g, "resultText")) == "Bobby : 3\nDave : 1\n"; }))
+                << g->name() << ": " << g->Text(Ingame(*g, "resultText"));
+        EveryLogHolds("IngameScene 35 Bobby");
+
+        // the caught liar picks the keyword, on his game only
+        ASSERT_TRUE(Until([&] { return b->Active(Ingame(*b, "lastChancePanel")); }));
+        const std::string panel = Ingame(*b, "lastChancePanel");
+        std::string pick;
+        for (int i = 0; i < 20 && pick.empty(); ++i) {
+            const std::string word = panel + "/words/row" + std::to_string(i / 4) + "/word" + std::to_string(i);
+            if (b->Text(word + "/wordText") == "김치찌개") pick = word;
+        }
+        ASSERT_FALSE(pick.empty());
+        b->Expect("click " + pick);
+        EveryLogHolds("[IngameScene 89] : 김치찌개");
+        EveryLogHolds("IngameScene 92");
+
+        // the same LP change everywhere after the reload: the liar +5, the others -3
+        const std::vector<std::string> change{"-3", "5", "-3", "-3"};
+        for (std::size_t i = 0; i < games_.size(); ++i) {
+            auto& g = *games_[i];
+            EXPECT_TRUE(Until([&] { return g.Text(Ingame(g, "txt_LPChange")) == change[i]; }))
+                << g.name() << ": " << g.Text(Ingame(g, "txt_LPChange"));
+        }
+    }
+    for (auto* g : games_) g->Quit();
+}
+
 }  // namespace

@@ -128,6 +128,8 @@ void Multi_Ingame::BuildScene(engine::SceneData& scene) {
                              Place::Fill(kChatWindowLeft, kChatWindowBottom, kChatWindowLeft, 0),
                              engine::Color{0, 0, 0, 0.22f});
     window->cornerRadius = theme.panelCornerRadius;
+    // behind the seats: their balloons reach over the log and are the vote's buttons
+    window->gameObject().SetSiblingIndex(0);
     auto* log = MakeMultiChatManager(&window->gameObject(), "ChatParent", Place::Fill(8, 130, 8, 8));
     c->multiChatManager = log->SelfRef<MultiChatManager>();
 
