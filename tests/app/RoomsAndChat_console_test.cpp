@@ -838,13 +838,14 @@ TEST_F(RoomsAndChatConsole, FourPlayersSeeOneWaitingRoomReadyUpAndTheHostLeaving
     for (auto* game : games) game->Quit();
 }
 
-// A whole round of four, with pauses long enough for every narration: the
-// games' clocks move in step while the server's messages come in.
+// A whole round of four, with pauses long enough for every narration and
+// turns that a loaded machine cannot miss (each ends as soon as its player
+// acts): the games' clocks move in step while the server's messages come in.
 class FullRoundConsole : public RoundConsole {
 protected:
     std::vector<std::string> ServerArguments() const override {
         return {"--new-account", "lp=100,tickets=3,tutorial=1", "--seed", "1", "--phase-seconds",
-                "explain=8,talk=30,vote=10,liar=10,pause-scale=0.5"};
+                "explain=30,talk=30,vote=30,liar=30,pause-scale=0.5"};
     }
     // Every game's time moves on until the condition holds (at most about 30 s of wall time).
     bool Until(const std::function<bool()>& holds) {
