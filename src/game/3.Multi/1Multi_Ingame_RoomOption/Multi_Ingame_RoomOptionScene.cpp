@@ -1,0 +1,179 @@
+// The "Multi_Ingame_RoomOption" scene over the match: a panel of option rows
+// (name, password, seats, mode, talk time, candidate words, observers,
+// friendly match, LP bounds), the subject check boxes in a grid, the kick
+// buttons' row and close / OK at the foot. A non-host's rows lie under a
+// cover that takes every tap. Objects carry the controller's field names;
+// buttons without a field are named "btn_" + their operation.
+#include <functional>
+#include <string>
+
+#include "0.Common/SceneNames.h"
+#include "3.Multi/1Multi_Ingame_RoomOption/Multi_Ingame_RoomOption.h"
+#include "engine/ui/Builders.h"
+#include "engine/ui/Layout.h"
+
+namespace {
+
+using namespace engine::ui;
+using C = Multi_Ingame_RoomOption;
+
+constexpr float kWidth = 980;
+constexpr float kRowHeight = 92;
+constexpr float kLabelWidth = 300;
+constexpr int kSubjectColumns = 3;
+constexpr float kSubjectHeight = 70;
+
+engine::GameObject* Row(engine::GameObject* column, const char* name, float height = kRowHeight) {
+    return &MakeRow(column, name, Place::At({0.5f, 1}, {0, 0}, {kWidth, height}), 16)->gameObject();
+}
+
+// A row with its label (bound to the controller's field) on the left.
+engine::GameObject* Row(engine::GameObject* column, const char* name, const Name& label) {
+    auto* row = Row(column, name);
+    MakeLabel(row, label, CurrentTheme().small, Place::At({0, 0.5f}, {0, 0}, {kLabelWidth, kRowHeight}));
+    return row;
+}
+
+Button* Small(engine::GameObject* row, const char* name, const char* label, std::function<void()> action,
+              float width = 96) {
+    auto* button = MakeButton(row, name, label, Place::At({0, 0.5f}, {0, 0}, {width, 80}));
+    button->onClick.AddPersistentListener(std::move(action));
+    return button;
+}
+
+Text* Value(engine::GameObject* row, Name name, float width = 120) {
+    return MakeLabel(row, std::move(name), CurrentTheme().body.Aligned(TextAnchor::MiddleCenter),
+                     Place::At({0, 0.5f}, {0, 0}, {width, kRowHeight}));
+}
+
+Toggle* Switch(engine::GameObject* row, Name name, std::function<void(const Toggle&)> changed) {
+    auto* toggle = MakeToggle(row, std::move(name), "", Place::At({0, 0.5f}, {0, 0}, {90, 80}));
+    if (changed) toggle->onValueChanged.AddPersistentListener([toggle, changed](bool) { changed(*toggle); });
+    return toggle;
+}
+
+Template SubjectTemplate() {
+    return [](engine::GameObject* parent) -> engine::GameObject* {
+        auto* toggle = MakeToggle(parent, "subject", "", Place::At({0, 1}, {0, 0}, {300, kSubjectHeight}));
+        if (auto* label = toggle->gameObject().Find("Label"))
+            if (auto* text = label->GetComponent<Text>()) CurrentTheme().small.ApplyTo(*text);
+        return &toggle->gameObject();
+    };
+}
+
+}  // namespace
+
+void Multi_Ingame_RoomOption::BuildScene(engine::SceneData& scene) {
+    const Theme& theme = CurrentTheme();
+    // over the match (5), under the stand-ins of scenes opened from here and the message box
+    auto* canvas = MakeCanvas(&scene, scenes::Multi_Ingame_RoomOption, {1080, 1920}, 0, 10);
+    auto* root = &canvas->gameObject();
+    MakeImage(root, "Blocker", nullptr, Place::Fill(), Rgb(0, 0, 0, 160));
+    root->SetActive(false);
+    auto* c = root->AddComponent<C>();
+
+    auto* window = MakePanel(root, MURVALE_FIELD(c, panel), Place::Centered({1040, 1780}));
+    window->cornerRadius = theme.panelCornerRadius;
+    auto* panelObject = &window->gameObject();
+    MakeLabel(panelObject, MURVALE_FIELD(c, txt_title), theme.title, Place::Top(110, 10));
+
+    // the rows a non-host only reads
+    auto* options = &MakeColumn(panelObject, "Options", Place::Fill(30, 150, 30, 120), 8)->gameObject();
+
+    auto* name = Row(options, "RoomName", MURVALE_FIELD(c, txt_roomTitle));
+    MakeInput(name, MURVALE_FIELD(c, if_roomName), "", Place::At({0, 0.5f}, {0, 0}, {660, 84}));
+
+    auto* password = Row(options, "Password", MURVALE_FIELD(c, txt_private));
+    Switch(password, MURVALE_FIELD(c, tg_roomPW), nullptr);
+    MakeInput(password, MURVALE_FIELD(c, if_roomPW), "", Place::At({0, 0.5f}, {0, 0}, {554, 84}));
+
+    auto* seats = Row(options, "Seats", MURVALE_FIELD(c, txt_user));
+    Small(seats, "btn_CountDown", "-", [c] { c->ChangeCount(-2); });
+    Value(seats, MURVALE_FIELD(c, countText));
+    Small(seats, "btn_CountUp", "+", [c] { c->ChangeCount(-1); });
+
+    auto* mode = Row(options, "Mode", MURVALE_FIELD(c, txt_modeTitle));
+    Small(mode, "btn_ModePrevious", "<", [c] { c->ModeChange(-2); });
+    auto* modeBackground =
+        MakeImage(mode, MURVALE_FIELD(c, modeBG), nullptr, Place::At({0, 0.5f}, {0, 0}, {420, 80}), Rgb(68, 165, 157));
+    modeBackground->cornerRadius = theme.buttonCornerRadius;
+    modeBackground->raycastTarget = false;
+    MakeLabel(&modeBackground->gameObject(), MURVALE_FIELD(c, txt_mode),
+              theme.buttonLabel.Sized(theme.small.fontSize + 4), Place::Fill(8, 0, 8, 0));
+    Small(mode, "btn_ModeNext", ">", [c] { c->ModeChange(-1); });
+
+    auto* talk = Row(options, "TalkTime", MURVALE_FIELD(c, txt_debate));
+    Small(talk, "btn_TalkTimeDown", "-", [c] { c->TalkTimeChange(-2); });
+    Value(talk, MURVALE_FIELD(c, txt_talkTime));
+    Small(talk, "btn_TalkTimeUp", "+", [c] { c->TalkTimeChange(-1); });
+
+    auto* words = Row(options, "WordCount", MURVALE_FIELD(c, txt_presentQty));
+    Small(words, "btn_WordCountDown", "-", [c] { c->WordCountDown(); });
+    Value(words, MURVALE_FIELD(c, txt_lcWordCount));
+    Small(words, "btn_WordCountUp", "+", [c] { c->WordCountUp(); });
+
+    auto* observers = Row(options, "Observer", MURVALE_FIELD(c, txt_observer));
+    Switch(observers, MURVALE_FIELD(c, toggle_observer), [c](const Toggle& t) { c->ObserverToggle(t); });
+    auto* present = Row(options, "ObserverPresent", MURVALE_FIELD(c, txt_presentOpen));
+    Switch(present, MURVALE_FIELD(c, toggle_obsPresent), [c](const Toggle& t) { c->ObserverPresentToggle(t); });
+    Small(present, "btn_HelpPopupOn", "?", [c] { c->HelpPopupOn(); });
+    auto* friendly = Row(options, "FriendlyMatch", MURVALE_FIELD(c, txt_friendlyMatch));
+    Switch(friendly, MURVALE_FIELD(c, tg_friendlyMatch), [c](const Toggle& t) { c->FriendlMatchToggle(t); });
+    Small(friendly, "btn_HelpFriendlyPopupOn", "?", [c] { c->HelpFriendlyPopupOn(); });
+
+    auto* lp = Row(options, "LP");
+    MakeLabel(lp, MURVALE_FIELD(c, txt_minLP), theme.small, Place::At({0, 0.5f}, {0, 0}, {160, kRowHeight}));
+    MakeInput(lp, MURVALE_FIELD(c, if_minLP), "0", Place::At({0, 0.5f}, {0, 0}, {300, 84}));
+    MakeLabel(lp, MURVALE_FIELD(c, txt_maxLP), theme.small, Place::At({0, 0.5f}, {0, 0}, {160, kRowHeight}));
+    MakeInput(lp, MURVALE_FIELD(c, if_maxLP), "9999999", Place::At({0, 0.5f}, {0, 0}, {300, 84}));
+
+    auto* subjectHead = Row(options, "SubjectHead", MURVALE_FIELD(c, txt_subject));
+    auto* all = Small(subjectHead, "btn_SelectAllSubject", "", [c] { c->SelectAllSubject(); }, 250);
+    NameChild(&all->gameObject(), "Text", MURVALE_FIELD(c, txt_selectAll));
+    auto* none = Small(subjectHead, "btn_DeselectAllSubject", "", [c] { c->DeselectAllSubject(); }, 250);
+    NameChild(&none->gameObject(), "Text", MURVALE_FIELD(c, txt_deselectAll));
+    auto* subjects = &MakeRect(options, MURVALE_FIELD(c, roomSubjectParent),
+                               Place::At({0.5f, 1}, {0, 0}, {kWidth, 4 * (kSubjectHeight + 6)}))
+                          ->gameObject();
+    auto* grid = subjects->AddComponent<GridLayoutGroup>();
+    grid->cellSize = {kWidth / kSubjectColumns - 8, kSubjectHeight};
+    grid->spacing = {8, 6};
+    grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->constraintCount = kSubjectColumns;
+    c->subjectToggle = SubjectTemplate();
+    MakeLabel(options, MURVALE_FIELD(c, txt_subjectNotice), theme.small.Sized(24).Colored(theme.placeholder),
+              Place::At({0.5f, 1}, {0, 0}, {kWidth, 56}));
+
+    // the kick buttons' row: usable once the pause since the last kick vote is over
+    auto* kick = Row(options, "Kick");
+    auto* kickButton = MakeButton(kick, MURVALE_FIELD(c, kickBtn), "", Place::At({0, 0.5f}, {0, 0}, {300, 80}));
+    NameChild(&kickButton->gameObject(), "Text", MURVALE_FIELD(c, txt_kick));
+    kickButton->interactable = false;
+    auto* superKick = MakeButton(kick, MURVALE_FIELD(c, btn_superKick), "", Place::At({0, 0.5f}, {0, 0}, {300, 80}));
+    NameChild(&superKick->gameObject(), "Text", MURVALE_FIELD(c, txt_SuperKick));
+    superKick->gameObject().SetActive(false);
+
+    // a non-host's cover: over the rows, not over close and OK
+    auto* cover = MakeImage(panelObject, MURVALE_FIELD(c, blocker_NoHost), nullptr, Place::Fill(30, 150, 30, 120),
+                            engine::Color{1, 1, 1, 0.35f});
+    cover->gameObject().SetActive(false);
+
+    // the kick panel, filled by the kick work
+    auto* kickPanel = MakePanel(root, MURVALE_FIELD(c, panel_Kick), Place::Centered({900, 1200}));
+    kickPanel->cornerRadius = theme.panelCornerRadius;
+    MakeLabel(&kickPanel->gameObject(), MURVALE_FIELD(c, txt_kickTitle), theme.title, Place::Top(110, 10));
+    MakeLabel(&kickPanel->gameObject(), MURVALE_FIELD(c, txt_kickNotice), theme.small.Aligned(TextAnchor::MiddleCenter),
+              Place::Bottom(90, 20));
+    kickPanel->gameObject().SetActive(false);
+
+    auto* buttons = &MakeRow(panelObject, "Buttons", Place::Bottom(120, 20), 40, {}, TextAnchor::MiddleCenter)
+                         ->gameObject();
+    auto* close = MakeButton(buttons, "btn_CloseScene", "X", Place::At({0, 0.5f}, {0, 0}, {300, 110}));
+    OnClick(close, static_cast<Base_RoomOption*>(c), &Base_RoomOption::CloseScene);
+    auto* ok = MakeButton(buttons, "btn_OK", "", Place::At({0, 0.5f}, {0, 0}, {460, 110}));
+    NameChild(&ok->gameObject(), "Text", MURVALE_FIELD(c, txt_OK));
+    OnClick(ok, c, &C::SendOK);
+
+    window->gameObject().SetActive(false);
+    root->SetActive(true);
+}
