@@ -8,6 +8,7 @@
 
 #include "0.Common/Murvale.h"
 #include "0.Common/SceneNames.h"
+#include "3.Multi/1Multi_Ingame/ConfigPanelManager.h"
 #include "3.Multi/1Multi_Ingame/IngameButtons.h"
 #include "3.Multi/1Multi_Ingame/IngamePopupManager.h"
 #include "3.Multi/1Multi_Ingame/IngameUserSlot.h"
@@ -75,11 +76,11 @@ void Multi_Ingame::BuildScene(engine::SceneData& scene) {
     // ---- the top bar: the room id and the leave button sit on the root,
     // where the console finds them
     MakeLabel(root, MURVALE_FIELD(ui, txt_roomID), theme.small.Colored(theme.textOnBackground),
-              Place::At({0, 1}, {30, -kTopBar / 2}, {440, 60}, {0, 0.5f}));
+              Place::At({0, 1}, {30, -kTopBar / 2}, {340, 60}, {0, 0.5f}));
     OnClick(LabelledButton(root, "btn_LeaveRoom", MURVALE_FIELD(ui, txt_exit),
                            Place::At({1, 1}, {-24, -kTopBar / 2}, {170, 90}, {1, 0.5f})),
             c, &Multi_Ingame::LeaveRoom);
-    auto* topButtons = &MakeRow(root, "topButtons", Place::At({1, 1}, {-208, -kTopBar / 2}, {400, 90}, {1, 0.5f}), 14,
+    auto* topButtons = &MakeRow(root, "topButtons", Place::At({1, 1}, {-208, -kTopBar / 2}, {504, 90}, {1, 0.5f}), 14,
                                 {}, TextAnchor::MiddleRight)
                             ->gameObject();
     auto* report = MakeButton(topButtons, "btn_report", "!", Place::At({0.5f, 0.5f}, {0, 0}, {90, 90}));
@@ -87,6 +88,7 @@ void Multi_Ingame::BuildScene(engine::SceneData& scene) {
     c->btn_report = report->gameObject().SelfRef();
     OnClick(MakeButton(topButtons, "btn_etc", "···", Place::At({0.5f, 0.5f}, {0, 0}, {90, 90})), c,
             &Multi_Ingame::OpenETCParent);
+    auto* config = MakeButton(topButtons, "btn_config", "⚙", Place::At({0.5f, 0.5f}, {0, 0}, {90, 90}));
     OnClick(LabelledButton(topButtons, MURVALE_FIELD(c, optionBtn), MURVALE_FIELD(ui, txt_option),
                            Place::At({0.5f, 0.5f}, {0, 0}, {170, 90})),
             c, &Multi_Ingame::OpenRoomOptionScene);
@@ -115,6 +117,8 @@ void Multi_Ingame::BuildScene(engine::SceneData& scene) {
 
     // ---- the room panel; its top offset is the stored panel height
     auto* panel = &MakeRect(root, MURVALE_FIELD(c, ingamePanel), Place::Fill(0, 0, 0, kTopBar + kUpperPanel))->gameObject();
+    // the settings panel paints it in the chosen background colour
+    panel->AddComponent<Image>()->raycastTarget = false;
     const Place column{{0, 0}, {0, 1}, {0, 1}, {4, -8}, {kSeatWidth, -8}};
     MakeColumn(panel, "LeftContainer", column, 10);
     Place rightColumn = column;
@@ -201,6 +205,14 @@ void Multi_Ingame::BuildScene(engine::SceneData& scene) {
 
     // ---- the round's panels, then seats, texts and the chat input
     c->BuildRoundWidgets(root, panel);
+    // ---- the settings panel, over the room panel and the round's panels
+    auto* settings = MakeConfigPanel(root, Place::At({0.5f, 1}, {0, -kTopBar - 10}, {920, 1300}, {0.5f, 1}));
+    settings->ingamePanel = panel->GetComponent<RectTransform>()->SelfRef<RectTransform>();
+    settings->multiChatManager = c->multiChatManager;
+    settings->chatWindow = window->GetComponent<RectTransform>()->SelfRef<RectTransform>();
+    c->panel_config = settings->window;
+    OnClick(config, settings, &ConfigPanelManager::Open);
+
     // the round's labels are the screen's static texts too
     auto label = [root](engine::Ref<Text>& field, const char* path) {
         auto* object = root->Find(path);
@@ -213,6 +225,17 @@ void Multi_Ingame::BuildScene(engine::SceneData& scene) {
     label(ui->txt_lastChanceTitle, "lastChancePanel/txt_title");
     label(ui->txt_voteResultTitle, "resultWindow/txt_title");
     label(ui->txt_resultHelpTitle, "popup_gameResult/txt_title");
+    const std::string settingsPath = "ConfigPanelManager/panel_config/";
+    label(ui->txt_sfxOption, (settingsPath + "Sound/txt_sfxOption").c_str());
+    label(ui->txt_chatBallonOption, (settingsPath + "ChatBallon/txt_chatBallonOption").c_str());
+    label(ui->txt_lpChangeOption, (settingsPath + "LPChange/txt_lpChangeOption").c_str());
+    label(ui->txt_resultLogOption, (settingsPath + "ResultLog/txt_resultLogOption").c_str());
+    label(ui->txt_resultHelpOption, (settingsPath + "ResultHelp/txt_resultHelpOption").c_str());
+    label(ui->txt_showTierOption, (settingsPath + "ShowTier/txt_showTierOption").c_str());
+    label(ui->txt_fontSize, (settingsPath + "FontSize/txt_fontSize").c_str());
+    label(ui->txt_bgColor, (settingsPath + "BGColor/txt_bgColor").c_str());
+    label(ui->txt_upperPanelHeight, (settingsPath + "UpperPanelHeight/txt_upperPanelHeight").c_str());
+    label(ui->txt_chatHeight, (settingsPath + "ChatHeight/txt_chatHeight").c_str());
     ui->userSlotPrefab = IngameUserSlotTemplate("Slot", Place::At({0.5f, 1}, {0, 0}, {kSeatWidth, kSeatHeight}));
     ui->particlePrefab = ParticleTemplate();
     ui->lowerSpacePrefab = LowerSpaceTemplate();
