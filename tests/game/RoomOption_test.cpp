@@ -10,6 +10,7 @@
 #include "3.Multi/0Multi_Lobby/SoundManager.h"
 #include "3.Multi/1Multi_Ingame_RoomOption/Multi_Ingame_RoomOption.h"
 #include "MatchFixture.h"
+#include "engine/DateTime.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
 
@@ -26,6 +27,10 @@ protected:
         engine::SceneManager::LoadScene(scenes::Multi_Lobby, engine::LoadSceneMode::Additive);
         engine.Tick(0);
         user->subjects.result = {{1, "과일"}, {2, "동물"}, {3, "<i>나라"}};
+    }
+    void TearDown() override {
+        engine::Clock::UseSystem();
+        MatchTest::TearDown();
     }
 
     // The room with these members and settings, entered.
@@ -219,6 +224,67 @@ TEST_F(RoomOptionTest, ANonHostReadsTheSettingsNeverThePasswordAndOkSendsNothing
     EXPECT_FALSE(IsOpen());
     EXPECT_EQ(PopupText(), "");
     EXPECT_TRUE(Sent().empty());
+}
+
+// ---- the kick panel ----------------------------------------------------------------------
+
+TEST_F(RoomOptionTest, TheKickPanelListsTheOtherMembersRefusesTheOperatorAndStartsOneVote) {
+    engine::Clock::SetFixed(engine::Clock::UtcNow());
+    EnterRoom({{kBob, "Bob", 1}, {kId, kNick, 0, true}, {1, "운영자", 2}, {kCarol, "Ca<b>rol", 3}});
+    ASSERT_TRUE(Open());
+    option->OpenUserKickScene();
+    EXPECT_TRUE(option->panel_Kick->activeSelf());
+    EXPECT_FALSE(option->kickBtn->interactable);
+    auto label = [&](int i) {
+        auto* button = option->kickButtons[static_cast<std::size_t>(i)].Get();
+        return button->gameObject().activeSelf() ? button->gameObject().Find("Text")->GetComponent<engine::ui::Text>()->PlainText()
+                                                 : std::string("-");
+    };
+    // by position in the record's list, the own entry left out
+    EXPECT_EQ((std::vector<std::string>{label(0), label(1), label(2), label(3), label(4)}),
+              (std::vector<std::string>{"Bob", "-", "운영자", "Ca<b>rol", "-"}));
+    option->CancelKick();
+    EXPECT_FALSE(option->panel_Kick->activeSelf());
+    EXPECT_TRUE(option->kickBtn->interactable);
+
+    option->OpenUserKickScene();
+    option->kickButtons[2]->onClick.Invoke();
+    EXPECT_EQ(PopupText(), "운영자는 강퇴할 수 없습니다.^^");
+    EXPECT_TRUE(IsOpen());
+    option->kickButtons[3]->onClick.Invoke();
+    ASSERT_TRUE(server.WaitForMessages(socketId, 1, 2));
+    EXPECT_EQ(Sent(), std::vector<std::string>{R"({"code":"FORCE_OUT","payload":{"forceOutUserId":2003},"senderId":1001})"});
+    engine.Tick(0);
+    EXPECT_FALSE(IsOpen());
+
+    // the pause between two kick votes holds across openings
+    engine::Clock::Advance(100);
+    ASSERT_TRUE(Open());
+    EXPECT_FALSE(option->kickBtn->interactable);
+    option->CloseScene();
+    engine::Clock::Advance(21);
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(option->kickBtn->interactable);
+}
+
+TEST_F(RoomOptionTest, NoKickIsOfferedDuringARoundAndMoreMembersThanButtonsFillOnlyTheButtons) {
+    std::vector<Member> crowd{{kId, kNick, 0, true}};
+    for (int i = 1; i < 10; ++i) crowd.push_back({3000 + i, "m" + std::to_string(i), i});
+    Room(crowd, "GAME_EXPLAIN", "", 1, ",\"subjectList\":[1]");
+    ASSERT_TRUE(Enter());
+    ASSERT_TRUE(Open());
+    EXPECT_FALSE(option->kickBtn->interactable);
+    option->KickSetting();
+    EXPECT_FALSE(option->panel_Kick->activeSelf());
+    option->CloseScene();
+    engine.Tick(0);
+
+    Room(crowd, "GAME_NONE", "", 1, ",\"subjectList\":[1]");
+    ASSERT_TRUE(Open());
+    option->KickSetting();
+    int shown = 0;
+    for (const auto& button : option->kickButtons) shown += button->gameObject().activeSelf() ? 1 : 0;
+    EXPECT_EQ(shown, 7) << "eight buttons, the own entry first";
 }
 
 TEST_F(RoomOptionTest, TheOptionSceneUnloadsWithItsMatch) {

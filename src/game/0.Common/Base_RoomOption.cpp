@@ -48,12 +48,14 @@ void Base_RoomOption::SetInitialUIStates() {
     if (auto* blocker = blocker_NoHost.Get()) blocker->SetActive(!isHost);
 
     kickTimeSpan = Murvale::CalculateTimespan(manager->kickDateTime);
-    if (auto* kick = kickBtn.Get(); kick && kickTimeSpan.TotalSeconds() > kKickPauseSeconds) kick->interactable = true;
+    const bool waiting = !IsRoundRunning();
+    if (auto* kick = kickBtn.Get(); kick && waiting && kickTimeSpan.TotalSeconds() > kKickPauseSeconds)
+        kick->interactable = true;
 
     playerCountByte = room.limit;
     ShowCount();
     if (auto* text = txt_SuperKick.Get()) text->text = Murvale::GetSafeText(Murvale::RoomOptionText, 28);
-    if (auto* button = btn_superKick.Get()) button->SetActive(isHost && Murvale::IsSuperHost());
+    if (auto* button = btn_superKick.Get()) button->SetActive(isHost && waiting && Murvale::IsSuperHost());
     if (auto* shown = panel.Get()) shown->SetActive(true);
 }
 
@@ -69,6 +71,77 @@ void Base_RoomOption::ChangeCount(int temp) {
     }
     PlayButton();
     ShowCount();
+}
+
+// ---- kick and super kick ------------------------------------------------------------------
+
+namespace {
+
+// The operator's account.
+constexpr std::int64_t kOperatorId = 1;
+constexpr const char* kOperatorNotKickable = "운영자는 강퇴할 수 없습니다.^^";
+
+}  // namespace
+
+bool Base_RoomOption::IsRoundRunning() const {
+    const auto* manager = gameManager.Get();
+    if (!manager) return false;
+    const std::string& status = manager->currentRoomData.gameStatus;
+    return !status.empty() && status != "GAME_NONE";
+}
+
+void Base_RoomOption::FillKickButtons(void (Base_RoomOption::*kick)(std::int64_t)) {
+    auto* manager = gameManager.Get();
+    if (!manager || IsRoundRunning()) return;
+    const auto& clients = manager->currentRoomData.clients;
+    const std::int64_t own = Base_GameManager::OwnUserId();
+    // a room record with more members than buttons fills what there is
+    const std::size_t count = std::min(clients.size(), kickButtons.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& member = clients[i];
+        auto* button = kickButtons[i].Get();
+        if (!button || member.userId == own) continue;
+        if (auto* label = button->gameObject().Find("Text"))
+            engine::ui::SetPlayerText(label->GetComponent<engine::ui::Text>(), member.userNickname);
+        button->onClick.RemoveAllListeners();
+        button->onClick.AddListener([self = SelfRef<Base_RoomOption>(), kick, id = member.userId] {
+            if (auto* scene = self.Get()) (scene->*kick)(id);
+        });
+        button->gameObject().SetActive(true);
+    }
+    if (auto* shown = panel_Kick.Get()) shown->SetActive(true);
+}
+
+void Base_RoomOption::OpenUserKickScene() {
+    KickSetting();
+    if (auto* kick = kickBtn.Get()) kick->interactable = false;
+}
+
+void Base_RoomOption::KickSetting() { FillKickButtons(&Base_RoomOption::SendKickVoteToPlayers); }
+
+void Base_RoomOption::SendKickVoteToPlayers(std::int64_t userID) {
+    if (userID == kOperatorId) {
+        if (auto* popup = PopupManager::Instance()) popup->PopupPanelOn(kOperatorNotKickable, false);
+        return;
+    }
+    if (auto* manager = gameManager.Get()) manager->StartUserKick(userID);
+    CloseScene();
+}
+
+void Base_RoomOption::CancelKick() {
+    if (auto* shown = panel_Kick.Get()) shown->SetActive(false);
+    if (auto* kick = kickBtn.Get()) kick->interactable = true;
+}
+
+void Base_RoomOption::OpenSuperKickPanel() { FillKickButtons(&Base_RoomOption::SendSuperKick); }
+
+void Base_RoomOption::SendSuperKick(std::int64_t userID) {
+    if (userID == kOperatorId) {
+        if (auto* popup = PopupManager::Instance()) popup->PopupPanelOn(kOperatorNotKickable, false);
+        return;
+    }
+    if (auto* manager = gameManager.Get()) manager->SendSuperKick(userID);
+    CloseScene();
 }
 
 void Base_RoomOption::CloseScene() {

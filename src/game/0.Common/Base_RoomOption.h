@@ -64,11 +64,24 @@ public:
     // -1 raises the player count, -2 lowers it: never above MaxPlayerCount,
     // below 4 or below the seated members.
     void ChangeCount(int temp);
+    // The kick panel: one button per other member; the kick button waits.
+    void OpenUserKickScene();
+    void KickSetting();
+    // A kick vote against the member (never the operator's account), then closes.
+    void SendKickVoteToPlayers(std::int64_t userID);
+    void CancelKick();
+    // The same panel for the super host's kick.
+    void OpenSuperKickPanel();
+    void SendSuperKick(std::int64_t userID);
     void CloseScene();
 
     void Start() override;
 
 protected:
+    // Kicks are offered only while no round runs.
+    bool IsRoundRunning() const;
+    // Labels the buttons with the other members; a press calls `kick` with that member.
+    void FillKickButtons(void (Base_RoomOption::*kick)(std::int64_t));
     void ShowCount();
     static void PlayButton();
     static void Message(int roomOptionIndex);

@@ -18,10 +18,11 @@ using namespace engine::ui;
 using C = Multi_Ingame_RoomOption;
 
 constexpr float kWidth = 980;
-constexpr float kRowHeight = 92;
+constexpr float kRowHeight = 82;
 constexpr float kLabelWidth = 300;
 constexpr int kSubjectColumns = 3;
-constexpr float kSubjectHeight = 70;
+constexpr float kSubjectHeight = 64;
+constexpr int kSubjectRows = 3;  // the eight subjects of the server
 
 engine::GameObject* Row(engine::GameObject* column, const char* name, float height = kRowHeight) {
     return &MakeRow(column, name, Place::At({0.5f, 1}, {0, 0}, {kWidth, height}), 16)->gameObject();
@@ -36,7 +37,7 @@ engine::GameObject* Row(engine::GameObject* column, const char* name, const Name
 
 Button* Small(engine::GameObject* row, const char* name, const char* label, std::function<void()> action,
               float width = 96) {
-    auto* button = MakeButton(row, name, label, Place::At({0, 0.5f}, {0, 0}, {width, 80}));
+    auto* button = MakeButton(row, name, label, Place::At({0, 0.5f}, {0, 0}, {width, 74}));
     button->onClick.AddPersistentListener(std::move(action));
     return button;
 }
@@ -47,7 +48,7 @@ Text* Value(engine::GameObject* row, Name name, float width = 120) {
 }
 
 Toggle* Switch(engine::GameObject* row, Name name, std::function<void(const Toggle&)> changed) {
-    auto* toggle = MakeToggle(row, std::move(name), "", Place::At({0, 0.5f}, {0, 0}, {90, 80}));
+    auto* toggle = MakeToggle(row, std::move(name), "", Place::At({0, 0.5f}, {0, 0}, {90, 74}));
     if (changed) toggle->onValueChanged.AddPersistentListener([toggle, changed](bool) { changed(*toggle); });
     return toggle;
 }
@@ -78,14 +79,14 @@ void Multi_Ingame_RoomOption::BuildScene(engine::SceneData& scene) {
     MakeLabel(panelObject, MURVALE_FIELD(c, txt_title), theme.title, Place::Top(110, 10));
 
     // the rows a non-host only reads
-    auto* options = &MakeColumn(panelObject, "Options", Place::Fill(30, 150, 30, 120), 8)->gameObject();
+    auto* options = &MakeColumn(panelObject, "Options", Place::Fill(30, 150, 30, 120), 6)->gameObject();
 
     auto* name = Row(options, "RoomName", MURVALE_FIELD(c, txt_roomTitle));
-    MakeInput(name, MURVALE_FIELD(c, if_roomName), "", Place::At({0, 0.5f}, {0, 0}, {660, 84}));
+    MakeInput(name, MURVALE_FIELD(c, if_roomName), "", Place::At({0, 0.5f}, {0, 0}, {660, 76}));
 
     auto* password = Row(options, "Password", MURVALE_FIELD(c, txt_private));
     Switch(password, MURVALE_FIELD(c, tg_roomPW), nullptr);
-    MakeInput(password, MURVALE_FIELD(c, if_roomPW), "", Place::At({0, 0.5f}, {0, 0}, {554, 84}));
+    MakeInput(password, MURVALE_FIELD(c, if_roomPW), "", Place::At({0, 0.5f}, {0, 0}, {554, 76}));
 
     auto* seats = Row(options, "Seats", MURVALE_FIELD(c, txt_user));
     Small(seats, "btn_CountDown", "-", [c] { c->ChangeCount(-2); });
@@ -95,7 +96,7 @@ void Multi_Ingame_RoomOption::BuildScene(engine::SceneData& scene) {
     auto* mode = Row(options, "Mode", MURVALE_FIELD(c, txt_modeTitle));
     Small(mode, "btn_ModePrevious", "<", [c] { c->ModeChange(-2); });
     auto* modeBackground =
-        MakeImage(mode, MURVALE_FIELD(c, modeBG), nullptr, Place::At({0, 0.5f}, {0, 0}, {420, 80}), Rgb(68, 165, 157));
+        MakeImage(mode, MURVALE_FIELD(c, modeBG), nullptr, Place::At({0, 0.5f}, {0, 0}, {420, 74}), Rgb(68, 165, 157));
     modeBackground->cornerRadius = theme.buttonCornerRadius;
     modeBackground->raycastTarget = false;
     MakeLabel(&modeBackground->gameObject(), MURVALE_FIELD(c, txt_mode),
@@ -123,9 +124,9 @@ void Multi_Ingame_RoomOption::BuildScene(engine::SceneData& scene) {
 
     auto* lp = Row(options, "LP");
     MakeLabel(lp, MURVALE_FIELD(c, txt_minLP), theme.small, Place::At({0, 0.5f}, {0, 0}, {160, kRowHeight}));
-    MakeInput(lp, MURVALE_FIELD(c, if_minLP), "0", Place::At({0, 0.5f}, {0, 0}, {300, 84}));
+    MakeInput(lp, MURVALE_FIELD(c, if_minLP), "0", Place::At({0, 0.5f}, {0, 0}, {300, 76}));
     MakeLabel(lp, MURVALE_FIELD(c, txt_maxLP), theme.small, Place::At({0, 0.5f}, {0, 0}, {160, kRowHeight}));
-    MakeInput(lp, MURVALE_FIELD(c, if_maxLP), "9999999", Place::At({0, 0.5f}, {0, 0}, {300, 84}));
+    MakeInput(lp, MURVALE_FIELD(c, if_maxLP), "9999999", Place::At({0, 0.5f}, {0, 0}, {300, 76}));
 
     auto* subjectHead = Row(options, "SubjectHead", MURVALE_FIELD(c, txt_subject));
     auto* all = Small(subjectHead, "btn_SelectAllSubject", "", [c] { c->SelectAllSubject(); }, 250);
@@ -133,7 +134,7 @@ void Multi_Ingame_RoomOption::BuildScene(engine::SceneData& scene) {
     auto* none = Small(subjectHead, "btn_DeselectAllSubject", "", [c] { c->DeselectAllSubject(); }, 250);
     NameChild(&none->gameObject(), "Text", MURVALE_FIELD(c, txt_deselectAll));
     auto* subjects = &MakeRect(options, MURVALE_FIELD(c, roomSubjectParent),
-                               Place::At({0.5f, 1}, {0, 0}, {kWidth, 4 * (kSubjectHeight + 6)}))
+                               Place::At({0.5f, 1}, {0, 0}, {kWidth, kSubjectRows * (kSubjectHeight + 6)}))
                           ->gameObject();
     auto* grid = subjects->AddComponent<GridLayoutGroup>();
     grid->cellSize = {kWidth / kSubjectColumns - 8, kSubjectHeight};
@@ -146,11 +147,13 @@ void Multi_Ingame_RoomOption::BuildScene(engine::SceneData& scene) {
 
     // the kick buttons' row: usable once the pause since the last kick vote is over
     auto* kick = Row(options, "Kick");
-    auto* kickButton = MakeButton(kick, MURVALE_FIELD(c, kickBtn), "", Place::At({0, 0.5f}, {0, 0}, {300, 80}));
+    auto* kickButton = MakeButton(kick, MURVALE_FIELD(c, kickBtn), "", Place::At({0, 0.5f}, {0, 0}, {300, 74}));
     NameChild(&kickButton->gameObject(), "Text", MURVALE_FIELD(c, txt_kick));
     kickButton->interactable = false;
-    auto* superKick = MakeButton(kick, MURVALE_FIELD(c, btn_superKick), "", Place::At({0, 0.5f}, {0, 0}, {300, 80}));
+    OnClick(kickButton, static_cast<Base_RoomOption*>(c), &Base_RoomOption::OpenUserKickScene);
+    auto* superKick = MakeButton(kick, MURVALE_FIELD(c, btn_superKick), "", Place::At({0, 0.5f}, {0, 0}, {300, 74}));
     NameChild(&superKick->gameObject(), "Text", MURVALE_FIELD(c, txt_SuperKick));
+    OnClick(superKick, static_cast<Base_RoomOption*>(c), &Base_RoomOption::OpenSuperKickPanel);
     superKick->gameObject().SetActive(false);
 
     // a non-host's cover: over the rows, not over close and OK
@@ -158,13 +161,22 @@ void Multi_Ingame_RoomOption::BuildScene(engine::SceneData& scene) {
                             engine::Color{1, 1, 1, 0.35f});
     cover->gameObject().SetActive(false);
 
-    // the kick panel, filled by the kick work
-    auto* kickPanel = MakePanel(root, MURVALE_FIELD(c, panel_Kick), Place::Centered({900, 1200}));
+    // the kick panel: a button per member position, shown for the other members
+    auto* kickPanel = MakePanel(root, MURVALE_FIELD(c, panel_Kick), Place::Centered({900, 1240}));
     kickPanel->cornerRadius = theme.panelCornerRadius;
-    MakeLabel(&kickPanel->gameObject(), MURVALE_FIELD(c, txt_kickTitle), theme.title, Place::Top(110, 10));
-    MakeLabel(&kickPanel->gameObject(), MURVALE_FIELD(c, txt_kickNotice), theme.small.Aligned(TextAnchor::MiddleCenter),
-              Place::Bottom(90, 20));
-    kickPanel->gameObject().SetActive(false);
+    auto* kickObject = &kickPanel->gameObject();
+    MakeLabel(kickObject, MURVALE_FIELD(c, txt_kickTitle), theme.title, Place::Top(110, 10));
+    auto* kickList = &MakeColumn(kickObject, "kickButtons", Place::Fill(60, 300, 60, 130), 14)->gameObject();
+    for (int i = 0; i < kSeatCount; ++i) {
+        auto* member = MakeButton(kickList, "kickButton" + std::to_string(i), "", Place::At({0.5f, 1}, {0, 0}, {700, 84}));
+        member->gameObject().SetActive(false);
+        c->kickButtons.push_back(RefOf(member));
+    }
+    MakeLabel(kickObject, MURVALE_FIELD(c, txt_kickNotice), theme.small.Aligned(TextAnchor::MiddleCenter),
+              Place::Bottom(120, 160));
+    OnClick(MakeButton(kickObject, "btn_CancelKick", "X", Place::Bottom(110, 30)), static_cast<Base_RoomOption*>(c),
+            &Base_RoomOption::CancelKick);
+    kickObject->SetActive(false);
 
     auto* buttons = &MakeRow(panelObject, "Buttons", Place::Bottom(120, 20), 40, {}, TextAnchor::MiddleCenter)
                          ->gameObject();
