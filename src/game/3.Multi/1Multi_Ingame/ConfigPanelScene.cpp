@@ -94,9 +94,9 @@ ConfigPanelManager* MakeConfigPanel(engine::GameObject* parent, const Place& pla
             &P::ChangeCustomBGColor);
     // below level 30 the custom colour's controls lie under a cover
     auto* blocker = MakeImage(customRow, MURVALE_FIELD(p, go_customBGColorBlocker), nullptr, Place::Fill(),
-                              engine::Color{0.5f, 0.5f, 0.5f, 0.6f});
+                              engine::Color{0.45f, 0.47f, 0.5f, 0.92f});
     KeepOutOfStack(&blocker->gameObject());
-    MakeLabel(&blocker->gameObject(), "txt_level", theme.small.Aligned(TextAnchor::MiddleCenter), Place::Fill(), "Lv 30");
+    MakeLabel(&blocker->gameObject(), "txt_level", theme.small.Aligned(TextAnchor::MiddleCenter).Colored(theme.textOnButton), Place::Fill(), "Lv 30");
 
     auto* upper = Row(column, "UpperPanelHeight", "txt_upperPanelHeight");
     Small(upper, "btn_UpperPanelUp", "▲", call([](P& panel) { panel.UpperPanelMove(kHeightStep); }));

@@ -206,7 +206,7 @@ void Multi_Ingame::BuildScene(engine::SceneData& scene) {
     // ---- the round's panels, then seats, texts and the chat input
     c->BuildRoundWidgets(root, panel);
     // ---- the settings panel, over the room panel and the round's panels
-    auto* settings = MakeConfigPanel(root, Place::At({0.5f, 1}, {0, -kTopBar - 10}, {920, 1300}, {0.5f, 1}));
+    auto* settings = MakeConfigPanel(root, Place::At({0.5f, 1}, {0, -kTopBar - 10}, {920, 1110}, {0.5f, 1}));
     settings->ingamePanel = panel->GetComponent<RectTransform>()->SelfRef<RectTransform>();
     settings->multiChatManager = c->multiChatManager;
     settings->chatWindow = window->GetComponent<RectTransform>()->SelfRef<RectTransform>();
