@@ -345,14 +345,31 @@ TEST_F(LobbyChannelTest, LinesShowWithTheSendersAvatarAndTheLogKeeps31) {
     for (int i = 2; i <= 32; ++i) server.Push(id, Line(3000, "Carol", "line " + std::to_string(i)));
     ASSERT_TRUE(Pump([&] { return raised.size() == 32; }));
     PumpAnswers();
-    // the skin answers may come in any order: the first line is the one that went
+    // the first line is the one that went; the rest stay in the order they came
     const auto lines = LogLines();
     ASSERT_EQ(lines.size(), 31u);
-    std::set<std::string> texts;
-    for (auto* l : lines) texts.insert(l->txt_chat->PlainText());
-    EXPECT_EQ(texts.size(), 31u);
-    EXPECT_FALSE(texts.count("<size=0>hi</size>"));
-    EXPECT_TRUE(texts.count("line 2") && texts.count("line 32"));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i]->txt_chat->PlainText(), "line " + std::to_string(i + 2));
+    EXPECT_EQ(lobby->receiver_ChChat->txt_ChannelChat->PlainText(), "line 32");
+}
+
+TEST_F(LobbyChannelTest, ALineWaitsForTheSkinsOfTheLinesBeforeItAndALineDroppedHoldsNothingUp) {
+    StartLobby();
+    auto gate = devserver::Gate::Make();
+    server.Answer("GET", 7006, "/user/skin/4001", devserver::Response{200, "[]"}.Hold(gate));
+    Serve(7006, "/user/skin/4002", "", 500);
+    const int id = LobbySocketId();
+    server.Push(id, Line(4001, "Slow", "first"));
+    server.Push(id, Line(4002, "Nobody", "lost"));
+    server.Push(id, Line(3000, "Carol", "third"));
+    ASSERT_TRUE(Pump([&] { return Gets(7006, "/user/skin/3000") == 1 && Gets(7006, "/user/skin/4002") == 1; }));
+    ASSERT_TRUE(testsupport::Settle(engine, 2));  // the lobby socket and the held answer
+    EXPECT_TRUE(LogLines().empty());
+    gate->Release();
+    ASSERT_TRUE(Pump([&] { return LogLines().size() == 2; }));
+    EXPECT_EQ(LogLines()[0]->txt_chat->PlainText(), "first");
+    EXPECT_EQ(LogLines()[1]->txt_chat->PlainText(), "third");
+    EXPECT_EQ(lobby->receiver_ChChat->txt_ChannelChat->PlainText(), "third");
 }
 
 TEST_F(LobbyChannelTest, TheWelcomeLineOnTheGlobalServerAndThePanelFromARoom) {

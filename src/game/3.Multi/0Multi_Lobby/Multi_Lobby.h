@@ -6,6 +6,7 @@
 // scene unloads, and connects the scenes through static events.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -211,6 +212,15 @@ private:
     engine::Task<void> MessageAlarm();
     engine::Task<void> AdTimer();
     engine::Task<void> ShowChannelLine(int64_t userID, std::string nickname, std::string contents);
+    // Received lines wait here for their senders' skins, so that they show
+    // in the order they came even when the skin answers do not.
+    struct ChannelLine {
+        std::string nickname, contents;
+        SkinList worn;
+        bool fetched = false, readable = false;
+    };
+    std::deque<std::shared_ptr<ChannelLine>> channelLines_;
+    void ShowFetchedChannelLines();
     engine::Task<void> SendTyped();
     void SendCutLine();
     void SceneLoaded(const engine::Scene& scene);

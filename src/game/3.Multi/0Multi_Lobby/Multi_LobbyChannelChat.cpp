@@ -37,18 +37,34 @@ void Multi_Lobby::ReceiveChannelChat(int64_t userID, std::string nickname, std::
 }
 
 engine::Task<void> Multi_Lobby::ShowChannelLine(int64_t userID, std::string nickname, std::string contents) {
+    auto line = std::make_shared<ChannelLine>();
+    line->nickname = std::move(nickname);
+    line->contents = std::move(contents);
+    channelLines_.push_back(line);
     auto answer = co_await Murvale::GetUserSkinData(userID);
     MurvaleCommon::SkinData skins;
     // without the sender's avatar the line is not shown
-    if (answer.status != 200 || !json::ReadSimple(json::FixJson(answer.body), skins)) co_return;
-    const SkinList worn = skins.Worn();
+    line->readable = answer.status == 200 && json::ReadSimple(json::FixJson(answer.body), skins);
+    if (line->readable) line->worn = skins.Worn();
+    line->fetched = true;
+    ShowFetchedChannelLines();
+}
 
-    if (auto* receiver = receiver_ChChat.Get()) receiver->ReceiveChannelChat(nickname, contents, worn);
-    if (auto* log = parent_channelChat.Get())
-        log->Append([&](engine::GameObject& row) {
-            if (auto* element = row.GetComponent<Element_ChannelChat>()) element->Set(worn, nickname, contents);
-        });
-    if (CHANNEL_CHAT_RECEIVED.HasSubscribers()) CHANNEL_CHAT_RECEIVED.Invoke(nickname, contents, worn);
+void Multi_Lobby::ShowFetchedChannelLines() {
+    while (!channelLines_.empty() && channelLines_.front()->fetched) {
+        const auto line = channelLines_.front();
+        channelLines_.pop_front();
+        if (!line->readable) continue;
+        const auto& nickname = line->nickname;
+        const auto& contents = line->contents;
+        const auto& worn = line->worn;
+        if (auto* receiver = receiver_ChChat.Get()) receiver->ReceiveChannelChat(nickname, contents, worn);
+        if (auto* log = parent_channelChat.Get())
+            log->Append([&](engine::GameObject& row) {
+                if (auto* element = row.GetComponent<Element_ChannelChat>()) element->Set(worn, nickname, contents);
+            });
+        if (CHANNEL_CHAT_RECEIVED.HasSubscribers()) CHANNEL_CHAT_RECEIVED.Invoke(nickname, contents, worn);
+    }
 }
 
 void Multi_Lobby::ChannelChatInitSetting() {
