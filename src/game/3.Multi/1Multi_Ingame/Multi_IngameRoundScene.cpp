@@ -50,16 +50,22 @@ GameObject* Window(GameObject* parent, engine::ui::Name name, const std::string&
     return root;
 }
 
-// Rows of word buttons under a window's title; `make` makes one.
+// Rows of word buttons under a window's title, each row's words in its
+// middle; `make` makes one at the place it is given.
 template <class Make>
 void WordGrid(GameObject* window, Make make) {
-    auto* grid = &engine::ui::MakeColumn(window, "words", Place::Fill(20, 20, 20, 100), 12)->gameObject();
+    constexpr engine::ui::Vector2 kWord{220, 90};
+    constexpr float kGap = 12;
+    auto* grid = &engine::ui::MakeRect(window, "words", Place::Fill(20, 20, 20, 100))->gameObject();
     GameObject* row = nullptr;
     for (int i = 0; i < kWordButtons; ++i) {
-        if (i % kWordColumns == 0) row = &engine::ui::MakeRow(grid, "row" + std::to_string(i / kWordColumns),
-                                                              Place::At({0.5f, 1}, {0, 0}, {0, 90}), 12)
-                                               ->gameObject();
-        make(row, i);
+        const int line = i / kWordColumns, column = i % kWordColumns;
+        if (column == 0)
+            row = &engine::ui::MakeRect(grid, "row" + std::to_string(line),
+                                        Place{{0, 1}, {1, 1}, {0.5f, 1}, {0, -line * (kWord.y + kGap)}, {0, kWord.y}})
+                       ->gameObject();
+        const float x = (static_cast<float>(column) - (kWordColumns - 1) / 2.0f) * (kWord.x + kGap);
+        make(row, i, Place::At({0.5f, 0.5f}, {x, 0}, kWord));
     }
 }
 
@@ -104,16 +110,16 @@ void Multi_Ingame::BuildRoundWidgets(GameObject* root, GameObject* panel) {
     OnClick(openBook, c, &Multi_Ingame::OpenOpenBookPanel);
     openBook->gameObject().SetActive(false);
     auto* book = Window(root, MURVALE_FIELD(c, panel_OpenBook), Row(10), {1000, 700});
-    WordGrid(book, [&](GameObject* row, int i) {
-        auto* word = MakeButton(row, "word" + std::to_string(i), "", Place::At({0.5f, 0.5f}, {0, 0}, {220, 90}));
+    WordGrid(book, [&](GameObject* row, int i, const Place& place) {
+        auto* word = MakeButton(row, "word" + std::to_string(i), "", place);
         word->gameObject().SetActive(false);
         btns_OpenBook.push_back(RefOf(word));
     });
 
     // the caught liar's last chance
     auto* lastChance = Window(root, MURVALE_FIELD(c, lastChancePanel), Row(11), {1000, 700});
-    WordGrid(lastChance, [&](GameObject* row, int i) {
-        auto* word = MakeLastChanceButton(row, "word" + std::to_string(i), Place::At({0.5f, 0.5f}, {0, 0}, {220, 90}));
+    WordGrid(lastChance, [&](GameObject* row, int i, const Place& place) {
+        auto* word = MakeLastChanceButton(row, "word" + std::to_string(i), place);
         word->gameObject().SetActive(false);
         btns_LastChance.push_back(word->SelfRef<LastChanceButton>());
     });
