@@ -93,17 +93,8 @@ void Multi_Lobby::BuildChannelChat(engine::SceneData& scene, engine::GameObject*
     auto* latest = MakeButton(panel, "btn_OpenChatExtensionPanel", "", Place::At({0.5f, 0}, {0, 428}, {kListWidth, 104}, {0.5f, 0}));
     engine::GameObject::Destroy(latest->gameObject().Find("Text"));
     OnClick(latest, c, &Multi_Lobby::OpenChatExtensionPanel);
-    // named for the field, bound below once the receiver is on it
-    auto* receiverObject = &MakeRect(&latest->gameObject(), "receiver_ChChat", Place::Fill())->gameObject();
-    auto* receiver = receiverObject->AddComponent<ChannelChatReceiver>();
+    auto* receiver = MakeChannelChatReceiver(&latest->gameObject(), "receiver_ChChat", Place::Fill(), kListWidth);
     c->receiver_ChChat = receiver->SelfRef<ChannelChatReceiver>();
-    receiver->GO_ChannelChat = receiverObject->SelfRef();
-    receiver->userSkinSlot = RefOf<Base_UserSlot>(MakeUserSlot(receiverObject, "userSkinSlot", Place::At({0, 0.5f}, {8, 0}, {96, 96}, {0, 0.5f})));
-    receiver->userSkinSlot->skinImages[14]->gameObject().SetActive(false);
-    MakeLabel(receiverObject, MURVALE_FIELD(receiver, txt_ChannelChatNick), theme.small.Colored(Rgb(255, 235, 4)),
-              Place::At({0, 1}, {116, -4}, {kListWidth - 130, 36}, {0, 1}));
-    MakeLabel(receiverObject, MURVALE_FIELD(receiver, txt_ChannelChat), theme.small.Colored(theme.textOnButton),
-              Place::At({0, 0}, {116, 4}, {kListWidth - 130, 64}, {0, 0}));
 
     // the send panel, over the lobby and over a room
     auto* canvas = MakeCanvas(&scene, MURVALE_FIELD(c, chatCanvas), {1080, 1920}, 0, 500);

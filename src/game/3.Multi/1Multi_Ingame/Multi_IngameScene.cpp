@@ -6,6 +6,7 @@
 // its own above the room. Objects carry the controller's field names.
 #include <string>
 
+#include "0.Common/ChannelChatReceiver.h"
 #include "0.Common/Murvale.h"
 #include "0.Common/SceneNames.h"
 #include "3.Multi/1Multi_Ingame/ConfigPanelManager.h"
@@ -195,6 +196,18 @@ void Multi_Ingame::BuildScene(engine::SceneData& scene) {
     OnClick(late, c, &Multi_Ingame::SendLateExplain);
     IngameBtn::Attach(late, false);
     late->gameObject().SetActive(false);
+
+    // a lobby channel line shown in the room, over the narrator's place
+    auto* channel = MakeImage(panel, "channelChatPanel", nullptr,
+                              Place::At({0.5f, 1}, {0, -8}, {1080 - 2 * kChatWindowLeft, 110}, {0.5f, 1}),
+                              engine::Color{0, 0, 0, 0.7f});
+    channel->cornerRadius = theme.panelCornerRadius;
+    channel->raycastTarget = false;
+    auto* receiver =
+        MakeChannelChatReceiver(&channel->gameObject(), "receiver_chChat", Place::Fill(), 1080 - 2 * kChatWindowLeft);
+    c->receiver_chChat = receiver->SelfRef<ChannelChatReceiver>();
+    receiver->GO_ChannelChat = channel->gameObject().SelfRef();
+    channel->gameObject().SetActive(false);
 
     // ---- the help popup over everything of the room
     auto* help = MakeIngamePopupManager(&scene, MURVALE_FIELD(c, popupManager), kHelpPopupSortingOrder);
