@@ -27,7 +27,9 @@ std::unique_ptr<ConsoleGame> ConsoleGame::Start(const std::string& name, const s
         &error);
     EXPECT_TRUE(child) << name << ": " << error;
     if (!child) return nullptr;
-    return Attach(name, std::move(child));
+    auto game = Attach(name, std::move(child));
+    game->virtualClock_ = clock == "virtual";
+    return game;
 }
 
 std::unique_ptr<ConsoleGame> ConsoleGame::Attach(const std::string& name, std::unique_ptr<ChildProcess> process) {
@@ -68,11 +70,15 @@ void ConsoleGame::Multiplayer() {
     }
     ASSERT_TRUE(usable) << name_ << ": the multiplayer button never became usable";
     Expect("click SignInManager/afterSignin/multiBtn");
-    Expect("advance 4");  // the wait bar of the multiplayer gate
+    Pass(4);  // the wait bar of the multiplayer gate
+}
+
+void ConsoleGame::Pass(double seconds) {
+    if (virtualClock_) Expect("advance " + std::to_string(seconds));
 }
 
 void ConsoleGame::SignUp(const std::string& nickname) {
-    Expect("advance 2");
+    Pass(2);  // the loading dots
     Expect("wait scene SignIn 20");
     Expect("click SignInManager/signInBtn");
     Expect("wait scene Register 20");
@@ -86,7 +92,7 @@ void ConsoleGame::SignUp(const std::string& nickname) {
 }
 
 void ConsoleGame::SignInAgain(const std::string& nickname) {
-    Expect("advance 2");
+    Pass(2);
     Expect("wait text SignInManager/welcomeText " + nickname + " 20");
     Multiplayer();
     Expect("wait scene Multi_Lobby 20");

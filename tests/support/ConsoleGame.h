@@ -51,7 +51,12 @@ public:
     ChildProcess& process() { return *process_; }
 
 private:
+    // Lets a start-up wait of the game pass on the virtual clock; on the
+    // real clock it passes by itself while the waits that follow pump.
+    void Pass(double seconds);
+
     std::string name_;
+    bool virtualClock_ = true;
     std::unique_ptr<ChildProcess> process_;
 };
 
