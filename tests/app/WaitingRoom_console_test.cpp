@@ -18,7 +18,13 @@ using nlohmann::json;
 using testsupport::ConsoleGame;
 using testsupport::kStart;
 
-class WaitingRoomConsole : public testsupport::MatchConsoleTest {};
+class WaitingRoomConsole : public testsupport::MatchConsoleTest {
+protected:
+    // Moves the game's clock in parts, each well within a console answer's time.
+    void Wait(ConsoleGame& game, int seconds) {
+        for (; seconds > 0; seconds -= 20) game.Expect("advance " + std::to_string(std::min(seconds, 20)));
+    }
+};
 
 TEST_F(WaitingRoomConsole, FourPlayersShareSeatsMarksAndLinesReadyUpChatAndHandTheRoomOn) {
     auto a = Start("A");
@@ -134,30 +140,46 @@ TEST_F(WaitingRoomConsole, FourPlayersShareSeatsMarksAndLinesReadyUpChatAndHandT
     c->Expect("advance 0.2");
     EXPECT_FALSE(c->Active(testsupport::kChannelPanel));
 
-    // Bobby waits as host in a public room: the countdown's lines, then he is out
-    b->Expect("advance 200");
-    EXPECT_TRUE(WaitForLine(*b, "IngameScene 43 100"));
-    b->Expect("advance 40");
-    EXPECT_TRUE(WaitForLine(*b, "IngameScene 43 60"));
-    b->Expect("advance 50");
-    EXPECT_TRUE(WaitForLine(*b, "IngameScene 43 10"));
-    EXPECT_TRUE(InScene(*b, "Multi_Ingame"));
-    b->Expect("advance 10");
-    ASSERT_TRUE(Eventually(*b, [&] { return !InScene(*b, "Multi_Ingame"); }));
-    EXPECT_TRUE(server_->WaitForLog("room " + room + ": DISCONNECT from 1002"));
-    EXPECT_TRUE(server_->WaitForLog("room " + room + ": LEAVE_MASTER, 1003 hosts"));
-    EXPECT_TRUE(Eventually(*c, [&] { return SeatsOf(*c)[2].host && c->Active(kStart); }));
+    for (auto* game : all) game->Quit();
+}
 
-    // locked, the room shows its no-game line to a member after 120 s without a round
+// The two waiting-room countdowns on the virtual clock.
+TEST_F(WaitingRoomConsole, AnIdleHostOfAPublicRoomIsCountedOutAndALockedRoomShowsItsNoGameLine) {
+    auto a = Start("A");
+    auto b = Start("B");
+    ASSERT_TRUE(a && b);
+    Meet({a.get(), b.get()}, {"Alice", "Bobby"});
+    const std::string room = MakeRoom(*a, "Quiet");
+    ASSERT_FALSE(room.empty());
+    EnterRoom(*b, "Quiet");
+    ASSERT_TRUE(Eventually(*a, [&] { return SeatsOf(*a)[1].name == "Bobby"; }));
+
+    // Alice waits as host in a public room: the countdown's lines, then she is out
+    Wait(*a, 200);
+    EXPECT_TRUE(WaitForLine(*a, "IngameScene 43 100"));
+    EXPECT_FALSE(WaitForLine(*a, "IngameScene 43 60", 0));
+    Wait(*a, 40);
+    EXPECT_TRUE(WaitForLine(*a, "IngameScene 43 60"));
+    Wait(*a, 50);
+    EXPECT_TRUE(WaitForLine(*a, "IngameScene 43 10"));
+    EXPECT_TRUE(InScene(*a, "Multi_Ingame"));
+    Wait(*a, 10);
+    ASSERT_TRUE(Eventually(*a, [&] { return !InScene(*a, "Multi_Ingame"); }));
+    EXPECT_TRUE(server_->WaitForLog("room " + room + ": DISCONNECT from 1001"));
+    EXPECT_TRUE(server_->WaitForLog("room " + room + ": LEAVE_MASTER, 1002 hosts"));
+    EXPECT_TRUE(Eventually(*b, [&] { return SeatsOf(*b)[1].host && b->Active(kStart); }));
+
+    // locked, the room shows its no-game line after 120 s without a round
     ASSERT_EQ(Dev(8080, "/dev/rooms/" + room, {{"password", "1234"}}), 200);
     ASSERT_EQ(Dev(8080, "/dev/rooms/" + room + "/push", {{"code", "UPDATE_ROOM"}, {"senderId", 0}}), 200);
-    ASSERT_TRUE(Eventually(*d, [&] { return !d->Active(std::string(testsupport::kRoom) + "topButtons/btn_report"); }));
-    d->Expect("advance 119");
-    EXPECT_FALSE(WaitForLine(*d, "IngameScene 87", 0));
-    d->Expect("advance 2");
-    EXPECT_TRUE(WaitForLine(*d, "IngameScene 87"));
+    ASSERT_TRUE(Eventually(*b, [&] { return !b->Active(std::string(testsupport::kRoom) + "topButtons/btn_report"); }));
+    Wait(*b, 119);
+    EXPECT_FALSE(WaitForLine(*b, "IngameScene 87", 0));
+    Wait(*b, 2);
+    EXPECT_TRUE(WaitForLine(*b, "IngameScene 87"));
+    EXPECT_TRUE(InScene(*b, "Multi_Ingame"));
 
-    for (auto* game : all) game->Quit();
+    for (auto* game : {a.get(), b.get()}) game->Quit();
 }
 
 }  // namespace
