@@ -1,7 +1,7 @@
 // A match round against the loopback server on the virtual clock: the words
 // and roles of every mode, the explanations, the talk and its time buttons,
 // the vote and its counts, the liar's last guess, who won, a cancelled round,
-// the reset after a round and the LP floor.
+// the reset after a round, the LP floor and the in-match items.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -36,8 +36,9 @@ protected:
         MatchTest::SetUp();
         // rows that show their arguments; the two-argument ones both
         Murvale::IngameSceneText.Reset();
-        for (int i = 0; i < 120; ++i)
-            Murvale::IngameSceneText.Add("IS" + std::to_string(i) + (i == 22 || i == 24 ? " {0} {1}" : " {0}"));
+        for (int i = 0; i < 124; ++i)
+            Murvale::IngameSceneText.Add("IS" + std::to_string(i) +
+                                         (i == 22 || i == 24 || i == 122 ? " {0} {1}" : " {0}"));
         for (int i = 0; i < 4; ++i) Murvale::shortMode.Add("short" + std::to_string(i));
         engine::SceneManager::Register(scenes::Multi_Lobby, [](engine::SceneData&) { SoundManager::Create(); });
         engine::SceneManager::LoadScene(scenes::Multi_Lobby, engine::LoadSceneMode::Additive);
@@ -669,6 +670,225 @@ TEST_F(RoundTest, AnObserverWatchesTheVoteAndTheConfettiAndPlaysFromTheNextRound
     EXPECT_EQ(seatBursts, 0) << "no seat particles for an observer";
     EXPECT_FALSE(match->isObserving) << "a player from the next round on";
     EXPECT_FALSE(SeatOf(kId)->isObserver);
+}
+
+// ---- in-match items -----------------------------------------------------------------------
+
+class ItemsTest : public RoundTest {
+protected:
+    static constexpr const char* kItemUse = "/users/ingameitemuse";
+    static constexpr const char* kRecovery = "/items/lprecovery";
+
+    void Own(int itemId, int qty) {
+        MurvaleCommon::UserOwnItemDataElement item;
+        item.ItemId = itemId;
+        item.Qty = qty;
+        user->items.push_back(item);
+    }
+    int Qty(int itemId) const { return user->Item(itemId).Qty; }
+    // The in-match item endpoint answers these statuses in turn.
+    void ItemUseAnswers(std::vector<int> statuses) {
+        std::vector<devserver::Response> answers;
+        for (int s : statuses) answers.emplace_back(s, "");
+        server.AnswerInOrder("POST", 7006, kItemUse, std::move(answers));
+    }
+    static std::string ItemUseBody(int itemId) {
+        return R"({"qty":1,"userid":1001,"itemid":)" + std::to_string(itemId) + R"(,"value":0})";
+    }
+};
+
+TEST_F(ItemsTest, TheTimeChangeItemBuysOneMoreChangeAfterTheServerTakesIt) {
+    std::vector<std::pair<bool, bool>> buttons;
+    const auto sub = Multi_Ingame::INGAME_BTN_ONOFF.Subscribe([&](bool t, bool h) { buttons.emplace_back(t, h); });
+    ASSERT_NO_FATAL_FAILURE(EnterRoom());
+    StartRound(kBob);
+    Deliver(Bare("PHASE_TALK"));
+    Narration(2);
+    const auto before = Sent().size();
+    match->RequestExtraTime(true);
+    ASSERT_TRUE(WaitSent(before + 1));
+    ASSERT_TRUE(match->btn_2xTimer->interactable);
+
+    // without the item the button only says so
+    match->btn_2xTimer->Press();
+    EXPECT_EQ(PopupText(), "E9");
+    EXPECT_TRUE(match->btn_2xTimer->interactable);
+    popup->PopupPanelClear();
+
+    Own(Multi_Ingame::kTimeChangeItemId, 2);
+    buttons.clear();
+    match->btn_2xTimer->Press();
+    EXPECT_EQ(buttons, (std::vector<std::pair<bool, bool>>{{true, true}})) << "the time buttons are usable again";
+    EXPECT_FALSE(match->btn_2xTimer->interactable);
+
+    // a refused use changes nothing and leaves the buttons for another try
+    ItemUseAnswers({400, 200});
+    match->RequestExtraTime(false);
+    ASSERT_TRUE(Pump([&] { return PopupText() == "E9"; }));
+    PumpAnswers();
+    EXPECT_EQ(Sent().size(), before + 1);
+    EXPECT_EQ(Qty(Multi_Ingame::kTimeChangeItemId), 2);
+    EXPECT_EQ(buttons.size(), 1u);
+    popup->PopupPanelClear();
+
+    match->RequestExtraTime(false);
+    ASSERT_TRUE(Pump([&] { return Posts(kItemUse).size() == 2; })) << Status() << " " << PopupText();
+    PumpAnswers();
+    ASSERT_TRUE(WaitSent(before + 2)) << PopupText();
+    EXPECT_EQ(LastSent(), R"({"code":"TIME_REDUCE","payload":"","senderId":1001})");
+    EXPECT_EQ(Qty(Multi_Ingame::kTimeChangeItemId), 1);
+    EXPECT_EQ(buttons.back(), std::make_pair(false, true));
+    const auto posts = Posts(kItemUse);
+    ASSERT_EQ(posts.size(), 2u);
+    for (const auto& post : posts) EXPECT_EQ(post.body, ItemUseBody(Multi_Ingame::kTimeChangeItemId));
+
+    // once the talk is over a press uses nothing
+    Deliver(Bare("SERVER_TALK_END"));
+    match->RequestExtraTime(true);
+    PumpAnswers();
+    EXPECT_EQ(Posts(kItemUse).size(), 2u);
+    EXPECT_EQ(Sent().size(), before + 2);
+    Multi_Ingame::INGAME_BTN_ONOFF.Unsubscribe(sub);
+}
+
+TEST_F(ItemsTest, TheEraserDisablesAQuarterOfTheWrongWordsNeverTheKeyword) {
+    const struct {
+        int quantity;
+        int erased;
+    } cases[] = {{20, 5}, {8, 2}, {3, 0}};
+    Own(Multi_Ingame::kEraserItemId, 5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quantity);
+        Room(Members(), "GAME_NONE", "", 1, ",\"presentQty\":" + std::to_string(c.quantity));
+        ASSERT_TRUE(Enter());
+        ASSERT_TRUE(SettleAnswers(engine));
+        StartRound(kId);
+        std::string presents = "[";
+        for (int i = 0; i < c.quantity; ++i)
+            presents += std::string(i ? "," : "") + "\"" + (i == c.quantity - 1 ? "사과" : "w" + std::to_string(i)) + "\"";
+        Deliver(Envelope("PHASE_LIAR_SELECT", R"({"liarId":1001,"presents":)" + presents + "]}", 0));
+        ASSERT_TRUE(match->btn_eraser->interactable);
+        const int owned = Qty(Multi_Ingame::kEraserItemId);
+        const auto posts = Posts(kItemUse).size();
+        ItemUseAnswers({200});
+
+        match->btn_eraser->Press();
+        match->btn_eraser->Press();
+        ASSERT_TRUE(Pump([&] { return Qty(Multi_Ingame::kEraserItemId) == owned - 1; }));
+        PumpAnswers();
+        ASSERT_EQ(Posts(kItemUse).size(), posts + 1) << "one use a round";
+        EXPECT_EQ(Posts(kItemUse).back().body, ItemUseBody(Multi_Ingame::kEraserItemId));
+        EXPECT_FALSE(match->btn_eraser->interactable);
+        int erased = 0;
+        for (int i = 0; i < c.quantity; ++i) {
+            const auto* word = match->btns_LastChance[static_cast<std::size_t>(i)].Get();
+            if (!word->interactable) ++erased;
+            if (word->wordText->text == "사과") {
+                EXPECT_TRUE(word->interactable);
+            }
+        }
+        EXPECT_EQ(erased, c.erased);
+        ASSERT_NO_FATAL_FAILURE(Leave());
+    }
+}
+
+TEST_F(ItemsTest, ARefusedEraserShowsTheErrorAndSpendsTheRoundsChance) {
+    Own(Multi_Ingame::kEraserItemId, 1);
+    Room(Members(), "GAME_NONE", "", 1, ",\"presentQty\":8");
+    ASSERT_TRUE(Enter());
+    ASSERT_TRUE(SettleAnswers(engine));
+    StartRound(kId);
+    Deliver(Envelope("PHASE_LIAR_SELECT", R"({"liarId":1001,"presents":["a","b","c","d","e","f","g","사과"]})", 0));
+    ItemUseAnswers({400, 200});
+    match->btn_eraser->Press();
+    ASSERT_TRUE(Pump([&] { return PopupText() == "E9"; }));
+    EXPECT_TRUE(match->btn_eraser->interactable) << "the button stays as it is";
+    match->btn_eraser->Press();
+    PumpAnswers();
+    EXPECT_EQ(Posts(kItemUse).size(), 1u) << "further presses send nothing this round";
+    EXPECT_EQ(Qty(Multi_Ingame::kEraserItemId), 1);
+    for (const auto& word : match->btns_LastChance) EXPECT_TRUE(word->interactable);
+}
+
+TEST_F(ItemsTest, OnlyTheCaughtLiarMayErase) {
+    Own(Multi_Ingame::kEraserItemId, 1);
+    ASSERT_NO_FATAL_FAILURE(EnterRoom());
+    StartRound(kBob);
+    Deliver(Envelope("PHASE_LIAR_SELECT", R"({"liarId":2002,"presents":["사과","배","감"]})", 0));
+    EXPECT_FALSE(match->btn_eraser->interactable);
+    match->RunTask(match->Eraser(), "test");
+    PumpAnswers();
+    EXPECT_TRUE(Posts(kItemUse).empty());
+}
+
+TEST(LPRecoveryAmount, HalfTheLossWithTheSmallLossesGivenBackWhole) {
+    const std::pair<int, int> cases[] = {{1, 1}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {7, 3}, {9, 4}, {20, 10}};
+    for (auto [lost, back] : cases) EXPECT_EQ(Multi_Ingame::LPRecoveryAmount(lost), back) << lost;
+}
+
+TEST_F(ItemsTest, LPRecoveryNeedsALossNoRoundAndTheItemAndGivesBackAfterTheServersYes) {
+    user->info.Lpoints = 100;
+    ASSERT_NO_FATAL_FAILURE(EnterRoom());
+    match->AskLPRecovery();
+    EXPECT_EQ(PopupText(), "IS119 {0}") << "nothing lost";
+    popup->PopupPanelClear();
+
+    StartRound(kBob);
+    AccountsAnswer(93);
+    Deliver(Envelope("GAME_CANCEL", "{\"reason\":3}", 0));
+    ASSERT_TRUE(Pump([&] { return match->losingLP == 7; }));
+    ASSERT_TRUE(match->btn_lpRecovery->interactable);
+    match->btn_lpRecovery->Press();
+    EXPECT_EQ(PopupText(), "E9") << "no item";
+    popup->PopupPanelClear();
+
+    Own(Multi_Ingame::kLPRecoveryItemId, 2);
+    match->isStart = true;
+    match->AskLPRecovery();
+    EXPECT_EQ(PopupText(), "IS120 {0}") << "a round runs";
+    match->isStart = false;
+    popup->PopupPanelClear();
+
+    // refused: the error and nothing else
+    server.AnswerInOrder("POST", 7006, kRecovery, {devserver::Response{400, ""}, devserver::Response{200, ""}});
+    match->btn_lpRecovery->Press();
+    EXPECT_EQ(PopupText(), "IS121 2<size=35>IS122 2 3");
+    EXPECT_TRUE(match->isLPRecoveryPopupOn);
+    popup->OkBtn->Press();
+    ASSERT_TRUE(Pump([&] { return PopupText() == "E9"; }));
+    EXPECT_FALSE(match->isLPRecoveryPopupOn);
+    EXPECT_EQ(match->losingLP, 7);
+    EXPECT_EQ(Qty(Multi_Ingame::kLPRecoveryItemId), 2);
+    EXPECT_TRUE(match->btn_lpRecovery->interactable);
+    popup->PopupPanelClear();
+
+    AccountsAnswer(96);
+    match->btn_lpRecovery->Press();
+    popup->OkBtn->Press();
+    ASSERT_TRUE(Pump([&] { return user->info.Lpoints == 96; }));
+    EXPECT_EQ(PopupText(), "IS123 3");
+    EXPECT_EQ(match->losingLP, 0);
+    EXPECT_FALSE(match->btn_lpRecovery->interactable);
+    EXPECT_EQ(Qty(Multi_Ingame::kLPRecoveryItemId), 1);
+    EXPECT_EQ(match->upperUIManager->txt_LPChange->text, "-4");
+    const auto posts = Posts(kRecovery);
+    ASSERT_EQ(posts.size(), 2u);
+    for (const auto& post : posts) EXPECT_EQ(post.body, R"({"userid":1001,"lpAmount":3})");
+}
+
+TEST_F(ItemsTest, ARoundStartClearsAnOpenRecoveryQuestion) {
+    Own(Multi_Ingame::kLPRecoveryItemId, 1);
+    ASSERT_NO_FATAL_FAILURE(EnterRoom());
+    match->losingLP = 4;
+    match->AskLPRecovery();
+    ASSERT_TRUE(popup->IsShown());
+    StartRound(kBob);
+    EXPECT_FALSE(popup->IsShown());
+    EXPECT_FALSE(match->isLPRecoveryPopupOn);
+    EXPECT_FALSE(match->btn_lpRecovery->gameObject().activeSelf());
+    popup->OkBtn->Press();
+    PumpAnswers();
+    EXPECT_TRUE(Posts(kRecovery).empty()) << "the question's answer is gone with it";
 }
 
 }  // namespace

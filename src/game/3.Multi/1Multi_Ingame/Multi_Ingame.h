@@ -290,6 +290,28 @@ public:
     // The round's objects on the screen (Multi_IngameRoundScene.cpp).
     void BuildRoundWidgets(engine::GameObject* root, engine::GameObject* panel);
 
+    // ---- the in-match items (Multi_IngameItems.cpp)
+    static constexpr int kLPRecoveryItemId = 30;
+    static constexpr int kTimeChangeItemId = 31;
+    // Body of POST ":7006/items/lprecovery".
+    struct UseLPRecoveryStruct {
+        std::int64_t userid = 0;
+        int lpAmount = 0;
+        MURVALE_JSON_FIELDS(userid, lpAmount)
+    };
+    // The LP a recovery gives back for `lost` LP lost in a round.
+    static int LPRecoveryAmount(int lost);
+    // The time-change item button: arms the time buttons for one more change.
+    void DoubleTimerOn();
+    // A time button pressed after the free change: uses the item, then changes the time.
+    engine::Task<void> DoubleTimer(bool plus);
+    // The caught liar's eraser: disables some wrong candidates, once a round.
+    engine::Task<void> Eraser();
+    // The LP recovery button: the checks, then the question.
+    void AskLPRecovery();
+    // The confirmed recovery.
+    engine::Task<void> LPRecoveryRequest();
+
     // ---- received kick-vote and super-host messages: the kick vote's work
     // fills these; the router already hands them their payloads.
     void OpenKickVoteCanvas(std::int64_t) {}

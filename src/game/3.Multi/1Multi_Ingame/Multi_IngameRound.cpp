@@ -292,7 +292,10 @@ void Multi_Ingame::DebateStart() {
 
 void Multi_Ingame::RequestExtraTime(bool plus) {
     // later presses belong to the time-change item, which arms the buttons again
-    if (isUse2xItem) return;
+    if (isUse2xItem) {
+        RunTask(DoubleTimer(plus), "Multi_Ingame.DoubleTimer");
+        return;
+    }
     isUse2xItem = true;
     if (auto* item = btn_2xTimer.Get()) item->interactable = true;
     INGAME_BTN_ONOFF.Invoke(false, true);

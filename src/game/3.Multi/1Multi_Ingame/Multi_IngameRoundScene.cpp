@@ -76,7 +76,7 @@ void Multi_Ingame::BuildRoundWidgets(GameObject* root, GameObject* panel) {
     const Theme& theme = CurrentTheme();
     auto* c = this;
 
-    // the in-match items' buttons; their uses come with the items
+    // the in-match items' buttons
     // in the corner under the right seats, beside the chat input
     auto* items = &MakeRow(root, "itemButtons", Place::At({1, 0}, {-8, 30}, {240, 100}, {1, 0}), 8, {},
                            TextAnchor::MiddleRight)
@@ -86,6 +86,15 @@ void Multi_Ingame::BuildRoundWidgets(GameObject* root, GameObject* panel) {
     btn_eraser = RefOf(MakeButton(items, "btn_eraser", "✎", item));
     btn_2xTimer = RefOf(MakeButton(items, "btn_2xTimer", "x2", item));
     btn_lpRecovery->interactable = btn_eraser->interactable = btn_2xTimer->interactable = false;
+    btn_lpRecovery->onClick.AddPersistentListener([self = c->SelfRef<Multi_Ingame>()] {
+        if (auto* m = self.Get()) m->AskLPRecovery();
+    });
+    btn_eraser->onClick.AddPersistentListener([self = c->SelfRef<Multi_Ingame>()] {
+        if (auto* m = self.Get()) m->RunTask(m->Eraser(), "Multi_Ingame.Eraser");
+    });
+    btn_2xTimer->onClick.AddPersistentListener([self = c->SelfRef<Multi_Ingame>()] {
+        if (auto* m = self.Get()) m->DoubleTimerOn();
+    });
 
     // the vote: the vote and abstain buttons and the mark on the chosen seat
     auto* vote = &MakeRow(root, MURVALE_FIELD(c, voteButton), Place::Bottom(140, 20), 20)->gameObject();
