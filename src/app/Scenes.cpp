@@ -11,6 +11,8 @@
 #include "3.Multi/0Multi_Lobby/Multi_Lobby.h"
 #include "3.Multi/1Multi_Ingame/Multi_Ingame.h"
 #include "3.Multi/1Multi_Ingame_RoomOption/Multi_Ingame_RoomOption.h"
+#include "3.Multi/1Multi_Ingame/Multi_Ingame_Report.h"
+#include "3.Multi/1Multi_Ingame/Multi_UserKickManager.h"
 #include "3.Multi/1Multi_Lobby_MakeRoom/Multi_Lobby_MakeRoomManager.h"
 #include "3.Multi/Multi_TalkOnly/Multi_TalkOnly.h"
 #include "3.Multi/Multi_InitSetting/Multi_InitSettingManager.h"
@@ -60,6 +62,8 @@ void RegisterGameScenes() {
         {scenes::Multi_Lobby_MakeRoom, Multi_Lobby_MakeRoomManager::BuildScene},
         {scenes::Multi_Ingame, Multi_Ingame::BuildScene},
         {scenes::Multi_Ingame_RoomOption, Multi_Ingame_RoomOption::BuildScene},
+        {scenes::Multi_Ingame_Report, Multi_Ingame_Report::BuildScene},
+        {scenes::Multi_UserKick, Multi_UserKickManager::BuildScene},
         {scenes::Multi_TalkOnly, Multi_TalkOnly::BuildScene},
         // a banned player ends here; the scene does nothing more
         {scenes::Multi_BanPage, [](engine::SceneData& scene) { engine::ui::MakeCanvas(&scene, scenes::Multi_BanPage); }},

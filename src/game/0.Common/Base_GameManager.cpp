@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "0.Common/Murvale.h"
+#include "0.Common/SuperHostManager.h"
 #include "0.Common/UserData.h"
 #include "3.Multi/0Multi_Lobby/Multi_Lobby.h"
 #include "3.Multi/1Multi_Ingame/RoomSocket.h"
@@ -97,6 +98,17 @@ void Base_GameManager::SendSuperHostNotice() {
     payload.isActive = Multi_Option::isSuperHostGreetingsOn();
     payload.msg = std::move(text);
     SendToRoom("CHAT", payload);
+}
+
+void Base_GameManager::OpenHostNotice() {
+    if (auto* notice = superHostManager.Get()) notice->OpenHostNotice(isHost && MurvaleCommon::Murvale::IsSuperHost());
+}
+
+bool Base_GameManager::IsCurrentHost(std::int64_t senderId) const {
+    if (senderId == 0) return false;
+    for (const auto& c : currentRoomData.clients)
+        if (c.isMaster && c.userId == senderId) return true;
+    return false;
 }
 
 void Base_GameManager::SendOpinion(bool value) {

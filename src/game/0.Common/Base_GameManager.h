@@ -21,6 +21,7 @@
 #include "engine/ui/Graphic.h"
 
 class IngameUserSlot;
+class SuperHostManager;
 
 class Base_GameManager : public engine::Component {
 public:
@@ -43,6 +44,7 @@ public:
     engine::Ref<ChannelChatReceiver> receiver_chChat;
     engine::DateTime kickDateTime;  // the default: never
     std::string kickUserNick;
+    engine::Ref<SuperHostManager> superHostManager;
 
     // The seats (the talk-only room's are userSlots; the match has its own).
     virtual std::vector<engine::Ref<IngameUserSlot>> GetUserSlots() { return userSlots; }
@@ -62,6 +64,12 @@ public:
     void SendSuperKick(std::int64_t toBeKickedUser);
     // The stored greeting, trimmed and cut to 512; nothing when empty.
     void SendSuperHostNotice();
+    // The notice panel: editable for the host holding the super host
+    // function, read-only for everyone else.
+    void OpenHostNotice();
+    // The member with the host flag in the room record is this sender; the
+    // privileged room messages are acted on only from him.
+    bool IsCurrentHost(std::int64_t senderId) const;
     // Agree or deny in a kick vote ("VOTE_FORCE_OUT").
     void SendOpinion(bool value);
 

@@ -312,12 +312,14 @@ public:
     // The confirmed recovery.
     engine::Task<void> LPRecoveryRequest();
 
-    // ---- received kick-vote and super-host messages: the kick vote's work
-    // fills these; the router already hands them their payloads.
-    void OpenKickVoteCanvas(std::int64_t) {}
-    void ShowKickVoteResult(const MurvaleCommon::WebSocketBase<MurvaleCommon::KickResultPayload>&) {}
-    void ReceiveSuperKick(const std::string&) {}
-    void ReceiveSuperHostNotice(const MurvaleCommon::SuperHostPayload&) {}
+    // ---- the kick vote, the super kick and the super host's notice
+    // (Multi_IngameKick.cpp); each acted on only when its sender is the
+    // room's current host.
+    static constexpr double kSuperKickLeaveSeconds = 2;
+    void OpenKickVoteCanvas(std::int64_t kickedUserId, std::int64_t senderId);
+    void ShowKickVoteResult(const MurvaleCommon::WebSocketBase<MurvaleCommon::KickResultPayload>& kickResult);
+    void ReceiveSuperKick(const std::string& target, std::int64_t senderId);
+    void ReceiveSuperHostNotice(const MurvaleCommon::SuperHostPayload& notice, std::int64_t senderId);
 
 private:
     // Fills the router with every code the match receives.

@@ -61,7 +61,7 @@ void Multi_Ingame::Routes() {
 
     // ---- kick vote
     r.On<KickStartPayload>("FORCE_OUT", kFull,
-                           [this](Envelope<KickStartPayload> m) { OpenKickVoteCanvas(m.payload.forceOutUserId); });
+                           [this](Envelope<KickStartPayload> m) { OpenKickVoteCanvas(m.payload.forceOutUserId, m.senderId); });
     r.On<KickResultPayload>("SERVER_FORCE_OUT_END", kFull,
                             [this](Envelope<KickResultPayload> m) { ShowKickVoteResult(m); });
 
@@ -70,10 +70,10 @@ void Multi_Ingame::Routes() {
     chat.On<TalkOnlyWebSocketBasicPayload>("CHAT", kFull,
                                            [this](Envelope<TalkOnlyWebSocketBasicPayload> m) { OnChatLine(m); });
     chat.On<TalkOnlyWebSocketBasicPayload>("SUPER_KICK", kFull, [this](Envelope<TalkOnlyWebSocketBasicPayload> m) {
-        ReceiveSuperKick(m.payload.msg.value_or(""));
+        ReceiveSuperKick(m.payload.msg.value_or(""), m.senderId);
     });
     chat.On<SuperHostPayload>("SUPER_HOST_NOTICE", kFull,
-                              [this](Envelope<SuperHostPayload> m) { ReceiveSuperHostNotice(m.payload); });
+                              [this](Envelope<SuperHostPayload> m) { ReceiveSuperHostNotice(m.payload, m.senderId); });
 
     // read and ignored: other members' kick votes and codes the match has no use for
     for (const char* ignored : {"VOTE_FORCE_OUT", "GAME_RESET", "GAME_OVER"})

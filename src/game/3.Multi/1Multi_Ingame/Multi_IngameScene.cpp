@@ -10,6 +10,7 @@
 #include "0.Common/Murvale.h"
 #include "0.Common/SceneNames.h"
 #include "3.Multi/1Multi_Ingame/ConfigPanelManager.h"
+#include "0.Common/SuperHostManager.h"
 #include "3.Multi/1Multi_Ingame/IngameButtons.h"
 #include "3.Multi/1Multi_Ingame/IngamePopupManager.h"
 #include "3.Multi/1Multi_Ingame/IngameUserSlot.h"
@@ -252,6 +253,11 @@ void Multi_Ingame::BuildScene(engine::SceneData& scene) {
     ui->userSlotPrefab = IngameUserSlotTemplate("Slot", Place::At({0.5f, 1}, {0, 0}, {kSeatWidth, kSeatHeight}));
     ui->particlePrefab = ParticleTemplate();
     ui->lowerSpacePrefab = LowerSpaceTemplate();
+    // the super host's notice: its button on the upper panel's free right end
+    // (the top bar is full), its panel over everything
+    auto* notice = MakeSuperHostManager(root, root, Place::At({1, 1}, {-30, -kTopBar - 16}, {150, 76}, {1, 1}));
+    notice->manager = c->SelfRef<Base_GameManager>();
+    c->superHostManager = notice->SelfRef<SuperHostManager>();
     ui->InitUITexts();
     ui->SlotSetting();
     ui->MakeNewLowerSpace();

@@ -7,6 +7,7 @@
 
 #include "0.Common/AdManager.h"
 #include "0.Common/Murvale.h"
+#include "0.Common/SuperHostManager.h"
 #include "0.Common/PopupManager.h"
 #include "0.Common/UserData.h"
 #include "0.Common/WebDispatcher.h"
@@ -106,6 +107,7 @@ void Multi_Ingame::HostSet() {
     BECOME_HOST.Invoke(true);
     ReadyStartButtonCheck();
     if (currentRoomData.password.empty()) PublicRoomHostKick();
+    if (auto* notice = superHostManager.Get()) notice->HostNoticeButtonSetting(Murvale::IsSuperHost());
 }
 
 // ---- seats ----------------------------------------------------------------------------
@@ -243,11 +245,12 @@ void Multi_Ingame::OnDisconnect(std::int64_t senderId) {
 }
 
 void Multi_Ingame::OnLeaveMaster(const MurvaleCommon::HostChangePayload& change) {
+    if (auto* notice = superHostManager.Get()) notice->HostNoticeButtonSetting(false);
     auto* seat = GetSlotDataByUserId(change.newMasterId);
     if (!seat || change.newMasterId == 0) return;
     MoveHostMarkTo(seat);
-    for (auto& c : currentRoomData.clients)
-        if (c.userId == change.newMasterId) c.isMaster = true;
+    // one host: the privileged messages are checked against this flag
+    for (auto& c : currentRoomData.clients) c.isMaster = c.userId == change.newMasterId;
     if (seat->userID != OwnId()) return;
     HostSet();
     if (Murvale::IsSuperHost()) {
