@@ -21,7 +21,7 @@ namespace {
 
 using MurvaleCommon::Murvale;
 
-class KickTest : public MatchTest {
+class RoomKickTest : public MatchTest {
 protected:
     void SetUp() override {
         MatchTest::SetUp();
@@ -70,7 +70,7 @@ protected:
 
 // ---- the kick vote ----------------------------------------------------------------------
 
-TEST_F(KickTest, AKickVoteIsShownToEveryoneAndItsResultReachesTheTargetTheHostAndTheOthers) {
+TEST_F(RoomKickTest, AKickVoteIsShownToEveryoneAndItsResultReachesTheTargetTheHostAndTheOthers) {
     struct Case {
         const char* name;
         std::int64_t host, target;
@@ -127,13 +127,15 @@ TEST_F(KickTest, AKickVoteIsShownToEveryoneAndItsResultReachesTheTargetTheHostAn
         Deliver(std::vector<std::string>{});
         EXPECT_EQ(KickScene(), nullptr) << "the result closes an open question";
         EXPECT_EQ(PopupText(), c.kicked ? "IS49 {0}" : "");
-        if (!c.line.empty()) EXPECT_TRUE(HasLine(c.line));
+        if (!c.line.empty()) {
+            EXPECT_TRUE(HasLine(c.line));
+        }
         EXPECT_TRUE(ButtonsShown()) << "the waiting room comes back";
         EXPECT_TRUE(web->ingameWebSocket->IsOpen());
     }
 }
 
-TEST_F(KickTest, AKickVoteFromAMemberWhoIsNotTheHostOrAgainstSomeoneGoneOpensNothing) {
+TEST_F(RoomKickTest, AKickVoteFromAMemberWhoIsNotTheHostOrAgainstSomeoneGoneOpensNothing) {
     Room({{kId, kNick, 0}, {kBob, "Bob", 1, true}, {kCarol, "Carol", 2}});
     ASSERT_TRUE(Enter());
     const int gets = Gets("/hub/free/room/r-1");
@@ -154,7 +156,7 @@ TEST_F(KickTest, AKickVoteFromAMemberWhoIsNotTheHostOrAgainstSomeoneGoneOpensNot
 
 // ---- the super kick ---------------------------------------------------------------------
 
-TEST_F(KickTest, ASuperKickFromTheHostRemovesItsTargetAndAForgedOneOrOneForAnotherDoesNothing) {
+TEST_F(RoomKickTest, ASuperKickFromTheHostRemovesItsTargetAndAForgedOneOrOneForAnotherDoesNothing) {
     Room({{kId, kNick, 0}, {kBob, "Bob", 1, true}, {kCarol, "Carol", 2}});
     ASSERT_TRUE(Enter());
     Deliver({Chat("SUPER_KICK", std::to_string(kId), kCarol), Chat("SUPER_KICK", std::to_string(kCarol), kBob)});
@@ -172,7 +174,7 @@ TEST_F(KickTest, ASuperKickFromTheHostRemovesItsTargetAndAForgedOneOrOneForAnoth
 
 // ---- the super host's notice ------------------------------------------------------------
 
-TEST_F(KickTest, TheHostsNoticeOpensReadOnlyForANewcomerAndOnlyRetextsItAfterwards) {
+TEST_F(RoomKickTest, TheHostsNoticeOpensReadOnlyForANewcomerAndOnlyRetextsItAfterwards) {
     Room({{kId, kNick, 0}, {kBob, "Bob", 1, true}});
     ASSERT_TRUE(Enter());
     engine::PlayerPrefs::SetString(SuperHostManager::kGreetingKey, "mine");
@@ -205,7 +207,7 @@ TEST_F(KickTest, TheHostsNoticeOpensReadOnlyForANewcomerAndOnlyRetextsItAfterwar
     EXPECT_FALSE(Notice().IsButtonShown());
 }
 
-TEST_F(KickTest, ASuperHostHostEditsAndStoresTheGreetingAndSendsItToEachJoinerUnlessBlank) {
+TEST_F(RoomKickTest, ASuperHostHostEditsAndStoresTheGreetingAndSendsItToEachJoinerUnlessBlank) {
     GiveSuperHost();
     engine::PlayerPrefs::SetString(SuperHostManager::kGreetingKey, "  ");
     Room({{kId, kNick, 0, true}, {kBob, "Bob", 1}});
@@ -238,7 +240,7 @@ TEST_F(KickTest, ASuperHostHostEditsAndStoresTheGreetingAndSendsItToEachJoinerUn
 
 // ---- the report -------------------------------------------------------------------------
 
-class ReportTest : public KickTest {
+class RoomReportTest : public RoomKickTest {
 protected:
     Multi_Ingame_Report* OpenReport() {
         match->LoadSceneBystring(scenes::Multi_Ingame_Report);
@@ -247,7 +249,7 @@ protected:
     }
 };
 
-TEST_F(ReportTest, AReportSpendsATicketAndCarriesTheLogAndTheRoundAndWithoutTicketsSendsNothing) {
+TEST_F(RoomReportTest, AReportSpendsATicketAndCarriesTheLogAndTheRoundAndWithoutTicketsSendsNothing) {
     Murvale::GoodsText.Add("G0");
     Murvale::GoodsText.Add("G1");
     Murvale::GoodsText.Add("G2");
@@ -296,7 +298,7 @@ TEST_F(ReportTest, AReportSpendsATicketAndCarriesTheLogAndTheRoundAndWithoutTick
     EXPECT_TRUE(engine::SceneManager::IsLoaded(scenes::Multi_Ingame_Report));
 }
 
-TEST_F(ReportTest, AFailedReportIsSilentKeepsTheTicketAndTheSceneOpen) {
+TEST_F(RoomReportTest, AFailedReportIsSilentKeepsTheTicketAndTheSceneOpen) {
     server.Answer("POST", 7005, "/roomcomplain", devserver::Response{500, ""});
     user->info.Tickets = 2;
     Room({{kId, kNick, 0, true}, {kBob, "Bob", 1}});
