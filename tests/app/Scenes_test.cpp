@@ -54,7 +54,7 @@ TEST(GameScenes, AStandInOverAnotherSceneClosesAndAloneStays) {
     engine.Tick(0);
     EXPECT_TRUE(engine::SceneManager::IsLoaded(scenes::Multi_Ranking)) << "nothing to go back to";
 
-    for (const char* side : {scenes::Multi_UserInfo, scenes::Multi_Ingame_Report}) {
+    for (const char* side : {scenes::Multi_UserInfo, scenes::Multi_Mailbox}) {
         SCOPED_TRACE(side);
         engine::SceneManager::LoadScene(side, engine::LoadSceneMode::Additive);
         engine.Tick(0);
