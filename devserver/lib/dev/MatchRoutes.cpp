@@ -36,22 +36,8 @@ struct MatchRoutes::Impl {
     Impl(Store& s, LobbyStore& l, Rooms& r, const std::string& dataDir)
         : store(s), lobby(l), rooms(r), reportFile(std::filesystem::path(dataDir) / "reports.log") {}
 
-    // The body as an object with its player, who must be the session's;
-    // nullopt with the refusal.
-    std::optional<int64_t> Player(const Request& request, json::Value& body, Response& refusal) {
-        if (!json::Parse(request.body, body) || !body.is_object()) {
-            refusal = Text(400, "body is not a JSON object");
-            return std::nullopt;
-        }
-        return BodyPlayer(hooks, store, request, body, refusal);
-    }
-
     // A report on a room costs one ticket; the operators read reports.log.
-    Response Report(const Request& request) {
-        json::Value body;
-        Response refusal;
-        auto userId = Player(request, body, refusal);
-        if (!userId) return refusal;
+    Response Report(const json::Value& body, int64_t userId) {
         auto roomId = body.find("roomid");
         auto comment = body.find("comment");
         if (roomId == body.end() || !roomId->is_string()) return Text(400, "field roomid missing or not a string");
@@ -59,69 +45,70 @@ struct MatchRoutes::Impl {
         json::Value entry = json::Value::object();
         entry["time"] = engine::Clock::UtcNow().Format("yyyy-MM-ddTHH:mm:ssZ");
         entry["roomid"] = *roomId;
-        entry["userid"] = *userId;
+        entry["userid"] = userId;
         entry["channelid"] = IntField(body, "channelid").value_or(0);
         entry["type"] = IntField(body, "type").value_or(0);
         entry["comment"] = *comment;
 
         std::lock_guard lock(mutex);
-        if (store.ChangeGoods(*userId, Goods::Tickets, -1) != Outcome::Ok) return Text(400, "no report ticket left");
+        if (store.ChangeGoods(userId, Goods::Tickets, -1) != Outcome::Ok) return Text(400, "no report ticket left");
         std::ofstream out(reportFile, std::ios::app | std::ios::binary);
         out << json::Dump(entry) << '\n';
         out.flush();
         if (!out) {
             // a report that is not kept costs nothing
-            store.ChangeGoods(*userId, Goods::Tickets, 1);
+            store.ChangeGoods(userId, Goods::Tickets, 1);
             engine::Log::Error("devserver: report not written to " + reportFile.string());
             return Text(500, "the report could not be kept");
         }
-        engine::Log::Info("devserver: report on room " + roomId->get<std::string>() + " by " + std::to_string(*userId));
+        engine::Log::Info("devserver: report on room " + roomId->get<std::string>() + " by " + std::to_string(userId));
         return Json("{}");
     }
 
     // The time change (31) or the word eraser (32), paid first and given
     // back when the player's round does not take it.
-    Response InMatchItem(const Request& request) {
-        json::Value body;
-        Response refusal;
-        auto userId = Player(request, body, refusal);
-        if (!userId) return refusal;
+    Response InMatchItem(const json::Value& body, int64_t userId) {
         auto itemId = IntField(body, "itemid");
         auto qty = IntField(body, "qty");
         if (!itemId || (*itemId != Rooms::kTimeChangeItem && *itemId != Rooms::kEraserItem))
             return Text(400, "field itemid must be 31 or 32");
         if (qty != 1) return Text(400, "field qty must be 1");
-        if (!lobby.GrantItem(*userId, *itemId, -1)) return Text(400, "the player owns none");
-        if (auto why = rooms.UseRoundItem(*userId, static_cast<int32_t>(*itemId))) {
-            lobby.GrantItem(*userId, *itemId, 1);
+        if (!lobby.GrantItem(userId, *itemId, -1)) return Text(400, "the player owns none");
+        if (auto why = rooms.UseRoundItem(userId, static_cast<int32_t>(*itemId))) {
+            lobby.GrantItem(userId, *itemId, 1);
             return Text(400, "item " + std::to_string(*itemId) + " not usable now: " + *why);
         }
         return Json("{}");
     }
 
     // LP recovery (item 30) after a lost round, at most what the loss allows.
-    Response LpRecovery(const Request& request) {
-        json::Value body;
-        Response refusal;
-        auto userId = Player(request, body, refusal);
-        if (!userId) return refusal;
+    Response LpRecovery(const json::Value& body, int64_t userId) {
         auto amount = IntField(body, "lpAmount");
         if (!amount || *amount < 1 || *amount > INT32_MAX) return Text(400, "field lpAmount must be 1 or more");
-        auto recovery = lobby.RecoverLastLoss(*userId, kLpRecoveryItem, static_cast<int32_t>(*amount));
+        auto recovery = lobby.RecoverLastLoss(userId, kLpRecoveryItem, static_cast<int32_t>(*amount));
         switch (recovery.result) {
             case Recovery::Result::Ok: break;
             case Recovery::Result::NoAccount: return Text(404, "no such player");
             case Recovery::Result::NoItem: return Text(400, "the player owns no LP recovery");
             case Recovery::Result::NoLoss: return Text(400, "no LP lost in the last round");
         }
-        engine::Log::Info("devserver: " + std::to_string(*userId) + " recovered " + std::to_string(recovery.credited) +
+        engine::Log::Info("devserver: " + std::to_string(userId) + " recovered " + std::to_string(recovery.credited) +
                           " LP");
         return Json("{}");
     }
 
-    void Route(TestServer& server, int port, const char* pattern, Response (Impl::*handler)(const Request&)) {
-        server.On("POST", port, pattern,
-                  Guarded(hooks, [this, handler](const Request& request) { return (this->*handler)(request); }));
+    // Each route's body is an object naming its player, who must be the session's.
+    using Handler = Response (Impl::*)(const json::Value& body, int64_t userId);
+    void Route(TestServer& server, int port, const char* pattern, Handler handler) {
+        server.On("POST", port, pattern, Guarded(hooks, [this, handler](const Request& request) {
+                      json::Value body;
+                      if (!json::Parse(request.body, body) || !body.is_object())
+                          return Text(400, "body is not a JSON object");
+                      Response refusal;
+                      auto userId = BodyPlayer(hooks, store, request, body, refusal);
+                      if (!userId) return refusal;
+                      return (this->*handler)(body, *userId);
+                  }));
     }
 };
 
