@@ -48,25 +48,6 @@ struct LobbyStore::Impl {
     StatementCache& cache = conn.cache;
 
     void Exec(const std::string& sql) { conn.Exec(sql, "lobby store: "); }
-
-    template <class Fn>
-    auto Transaction(Fn&& fn) {
-        Exec("BEGIN IMMEDIATE");
-        try {
-            auto result = fn();
-            Exec("COMMIT");
-            return result;
-        } catch (...) {
-            sqlite3_exec(conn.db, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
-    }
-
-    bool Exists(int64_t userId) {
-        Statement st(cache, "SELECT 1 FROM accounts WHERE Id = ?1");
-        st.Bind(1, userId);
-        return st.Step();
-    }
 };
 
 LobbyStore::LobbyStore(Store& store, NewAccount fresh) : impl_(std::make_unique<Impl>(store.Shared())) {
@@ -92,8 +73,8 @@ std::vector<OwnedItem> LobbyStore::Items(int64_t userId) {
 
 bool LobbyStore::GrantItem(int64_t userId, int64_t itemId, int64_t qty) {
     std::lock_guard lock(impl_->mutex);
-    return impl_->Transaction([&] {
-        if (!impl_->Exists(userId)) return false;
+    return impl_->conn.Transaction([&] {
+        if (!impl_->conn.Exists(userId)) return false;
         Statement st(impl_->cache, "SELECT Qty FROM owned_items WHERE UserId = ?1 AND ItemId = ?2");
         st.Bind(1, userId).Bind(2, itemId);
         int64_t owned = st.Step() ? st.Int(0) : 0;
@@ -118,8 +99,8 @@ std::vector<DatedFunction> LobbyStore::Functions(int64_t userId, int64_t nowUnix
 
 bool LobbyStore::GrantFunction(int64_t userId, int64_t itemId, int64_t days, int64_t nowUnixSeconds) {
     std::lock_guard lock(impl_->mutex);
-    return impl_->Transaction([&] {
-        if (!impl_->Exists(userId)) return false;
+    return impl_->conn.Transaction([&] {
+        if (!impl_->conn.Exists(userId)) return false;
         Statement st(impl_->cache, "SELECT DueUnix FROM dated_functions WHERE UserId = ?1 AND ItemId = ?2");
         st.Bind(1, userId).Bind(2, itemId);
         int64_t from = st.Step() ? std::max(st.Int(0), nowUnixSeconds) : nowUnixSeconds;
@@ -140,9 +121,9 @@ int32_t LpRecoveryFor(int32_t loss) {
 
 Recovery LobbyStore::RecoverLastLoss(int64_t userId, int64_t itemId, int32_t requested) {
     std::lock_guard lock(impl_->mutex);
-    return impl_->Transaction([&] {
+    return impl_->conn.Transaction([&] {
         Recovery out;
-        if (!impl_->Exists(userId)) return out;
+        if (!impl_->conn.Exists(userId)) return out;
         Statement owned(impl_->cache, "SELECT Qty FROM owned_items WHERE UserId = ?1 AND ItemId = ?2");
         owned.Bind(1, userId).Bind(2, itemId);
         if (!owned.Step() || owned.Int(0) < 1) {
@@ -180,8 +161,8 @@ bool LobbyStore::IsTextColumn(const std::string& column) {
 
 bool LobbyStore::SetAccount(int64_t userId, const std::vector<std::pair<std::string, std::string>>& values) {
     std::lock_guard lock(impl_->mutex);
-    return impl_->Transaction([&] {
-        if (!impl_->Exists(userId)) return false;
+    return impl_->conn.Transaction([&] {
+        if (!impl_->conn.Exists(userId)) return false;
         for (const auto& [column, value] : values) {
             if (!IsSettableColumn(column)) throw StoreError("lobby store: column " + column + " cannot be set");
             // the column name comes from the fixed list above, never from the request
@@ -205,7 +186,7 @@ bool LobbyStore::SetAccount(int64_t userId, const std::vector<std::pair<std::str
 
 bool LobbyStore::Recolour(int64_t userId, const std::string& skinId, const std::string& skinColor) {
     std::lock_guard lock(impl_->mutex);
-    return impl_->Transaction([&] {
+    return impl_->conn.Transaction([&] {
         Statement st(impl_->cache, "SELECT Id FROM owned_skins WHERE UserId = ?1 AND SkinId = ?2 ORDER BY Id LIMIT 1");
         st.Bind(1, userId).Bind(2, skinId);
         if (!st.Step()) return false;

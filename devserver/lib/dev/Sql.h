@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -151,6 +152,31 @@ struct Connection {
         std::string why = error ? error : sqlite3_errmsg(db);
         sqlite3_free(error);
         throw StoreError(errorPrefix + why);
+    }
+
+    // Runs fn inside one transaction, rolled back when it throws.
+    template <class Fn>
+    auto Transaction(Fn&& fn) {
+        Statement(cache, "BEGIN IMMEDIATE").Step();
+        try {
+            if constexpr (std::is_void_v<decltype(fn())>) {
+                fn();
+                Statement(cache, "COMMIT").Step();
+            } else {
+                auto result = fn();
+                Statement(cache, "COMMIT").Step();
+                return result;
+            }
+        } catch (...) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+
+    bool Exists(int64_t userId) {
+        Statement st(cache, "SELECT 1 FROM accounts WHERE Id = ?1");
+        st.Bind(1, userId);
+        return st.Step();
     }
 
     std::mutex mutex;  // one call of a store at a time

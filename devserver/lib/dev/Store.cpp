@@ -123,34 +123,6 @@ struct Store::Impl {
     }
 
     void Exec(const char* sql) { conn.Exec(sql, "store: "); }
-
-    // One statement through the cache.
-    void Run(std::string_view sql) { Statement(cache, sql).Step(); }
-
-    // Runs fn inside one transaction, rolled back when it throws.
-    template <class Fn>
-    auto Transaction(Fn&& fn) {
-        Run("BEGIN IMMEDIATE");
-        try {
-            if constexpr (std::is_void_v<decltype(fn())>) {
-                fn();
-                Run("COMMIT");
-            } else {
-                auto result = fn();
-                Run("COMMIT");
-                return result;
-            }
-        } catch (...) {
-            sqlite3_exec(conn.db, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
-    }
-
-    bool Exists(int64_t userId) {
-        Statement st(cache, "SELECT 1 FROM accounts WHERE Id = ?1");
-        st.Bind(1, userId);
-        return st.Step();
-    }
 };
 
 namespace {
@@ -174,7 +146,7 @@ Connection& Store::Shared() { return impl_->conn; }
 
 int64_t Store::SignIn(int64_t platformId, const std::string& lanIp, const std::string& sessionToken) {
     std::lock_guard lock(impl_->mutex);
-    return impl_->Transaction([&] {
+    return impl_->conn.Transaction([&] {
         std::string now = Now();
         {
             // only a new player's insert: a refused one would still use up an id of the sequence
@@ -238,7 +210,7 @@ bool Store::Exists(int64_t userId) {
     std::lock_guard lock(impl_->mutex);
     impl_->SinceLastChange();
     if (impl_->present.contains(userId) || impl_->accounts.contains(userId)) return true;
-    if (!impl_->Exists(userId)) return false;
+    if (!impl_->conn.Exists(userId)) return false;
     impl_->present.insert(userId);
     return true;
 }
@@ -257,7 +229,7 @@ std::optional<Session> Store::SessionOf(const std::string& sessionToken) {
 
 Outcome Store::Register(int64_t userId, const std::string& nickname) {
     std::lock_guard lock(impl_->mutex);
-    return impl_->Transaction([&] {
+    return impl_->conn.Transaction([&] {
         Statement st(impl_->cache, "SELECT NickName FROM accounts WHERE Id = ?1");
         st.Bind(1, userId);
         if (!st.Step()) return Outcome::NoAccount;
@@ -273,8 +245,8 @@ Outcome Store::Register(int64_t userId, const std::string& nickname) {
 
 Outcome Store::CancelDeletion(int64_t userId) {
     std::lock_guard lock(impl_->mutex);
-    return impl_->Transaction([&] {
-        if (!impl_->Exists(userId)) return Outcome::NoAccount;
+    return impl_->conn.Transaction([&] {
+        if (!impl_->conn.Exists(userId)) return Outcome::NoAccount;
         Statement update(impl_->cache, "UPDATE accounts SET DeleteDt = '', UpdateDt = ?2 WHERE Id = ?1");
         update.Bind(1, userId).Bind(2, Now()).Step();
         return Outcome::Ok;
@@ -291,8 +263,8 @@ Outcome Store::ChangeGoods(int64_t userId, Goods kind, int64_t value) {
         case Goods::TutorialDone: break;
     }
     std::lock_guard lock(impl_->mutex);
-    return impl_->Transaction([&] {
-        if (!impl_->Exists(userId)) return Outcome::NoAccount;
+    return impl_->conn.Transaction([&] {
+        if (!impl_->conn.Exists(userId)) return Outcome::NoAccount;
         if (!column) {
             Statement update(impl_->cache, "UPDATE accounts SET IsTutorial = 1, UpdateDt = ?2 WHERE Id = ?1");
             update.Bind(1, userId).Bind(2, Now()).Step();
@@ -329,7 +301,7 @@ std::vector<OwnedSkin> Store::OwnedSkins(int64_t userId) {
 
 Outcome Store::AddSkin(int64_t userId, const std::string& skinId, const std::string& skinColor, int64_t rubies) {
     std::lock_guard lock(impl_->mutex);
-    return impl_->Transaction([&] {
+    return impl_->conn.Transaction([&] {
         Statement st(impl_->cache, "SELECT Rubies FROM accounts WHERE Id = ?1");
         st.Bind(1, userId);
         if (!st.Step()) return Outcome::NoAccount;
@@ -345,8 +317,8 @@ Outcome Store::AddSkin(int64_t userId, const std::string& skinId, const std::str
 
 Outcome Store::Wear(int64_t userId, const std::vector<int64_t>& ownedIds) {
     std::lock_guard lock(impl_->mutex);
-    return impl_->Transaction([&] {
-        if (!impl_->Exists(userId)) return Outcome::NoAccount;
+    return impl_->conn.Transaction([&] {
+        if (!impl_->conn.Exists(userId)) return Outcome::NoAccount;
         Statement off(impl_->cache, "UPDATE owned_skins SET IsUse = 0 WHERE UserId = ?1");
         off.Bind(1, userId).Step();
         for (int64_t id : ownedIds) {
@@ -359,7 +331,7 @@ Outcome Store::Wear(int64_t userId, const std::vector<int64_t>& ownedIds) {
 
 Outcome Store::ApplyRound(int64_t userId, int32_t lpChange, int32_t experience) {
     std::lock_guard lock(impl_->mutex);
-    return impl_->Transaction([&] {
+    return impl_->conn.Transaction([&] {
         Statement st(impl_->cache, "SELECT Lpoints, AccLP, LevelNo, ExpNo, GoalExp FROM accounts WHERE Id = ?1");
         st.Bind(1, userId);
         if (!st.Step()) return Outcome::NoAccount;
