@@ -204,12 +204,12 @@ TEST_F(MatchScreenTest, TheChatWindowRisesWhileTypingAndTheLogMovesByAStep) {
     auto& at = match->multiChatManager->chatParent->content->anchoredPosition;
     at = {0, 0};
     match->ChatParentMove(-1);
-    EXPECT_EQ(at.y, Multi_Ingame::kChatParentStep);
+    EXPECT_EQ(at.y, MultiChatManager::kChatParentStep);
     match->ChatParentMove(1);
     match->ChatParentMove(1);
-    EXPECT_EQ(at.y, -Multi_Ingame::kChatParentStep);
+    EXPECT_EQ(at.y, -MultiChatManager::kChatParentStep);
     match->ChatParentMove(0);
-    EXPECT_EQ(at.y, -Multi_Ingame::kChatParentStep);
+    EXPECT_EQ(at.y, -MultiChatManager::kChatParentStep);
 }
 
 TEST_F(MatchScreenTest, ARebuiltInputAreaTakesItsPlaceAndOnlyTheNewInputSends) {

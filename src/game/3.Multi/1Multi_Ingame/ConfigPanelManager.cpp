@@ -188,11 +188,7 @@ void ConfigPanelManager::ChangeCustomBGColor() {
 // ---- heights and the chat log -------------------------------------------------------------
 
 void ConfigPanelManager::ChatParentMove(int ud) {
-    auto* chat = multiChatManager.Get();
-    auto* log = chat ? chat->chatParent.Get() : nullptr;
-    auto* content = log ? log->content.Get() : nullptr;
-    if (!content || (ud != -1 && ud != 1)) return;
-    content->anchoredPosition.y += ud == -1 ? kChatParentStep : -kChatParentStep;
+    if (auto* chat = multiChatManager.Get()) chat->ChatParentMove(ud);
 }
 
 void ConfigPanelManager::ChatWindowMove(int value) {

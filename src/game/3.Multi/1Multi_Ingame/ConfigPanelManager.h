@@ -21,7 +21,6 @@ class MultiChatManager;
 class ConfigPanelManager : public engine::Component {
 public:
     static constexpr int kCustomColorLevel = 30;
-    static constexpr float kChatParentStep = 500;
     static constexpr float kChatWindowLeft = 254;
     static constexpr int kColorChoices = 4;  // three fixed colours and the custom one
 

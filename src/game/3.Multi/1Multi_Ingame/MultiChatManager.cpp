@@ -52,6 +52,17 @@ std::string MultiChatManager::SenderLabel(int orderNum, std::string_view nickNam
            std::to_string(userID) + "]</size>";
 }
 
+void MultiChatManager::ChatParentMove(int ud) {
+    auto* content = LogContent();
+    if (!content || (ud != -1 && ud != 1)) return;
+    content->anchoredPosition.y += ud == -1 ? kChatParentStep : -kChatParentStep;
+}
+
+engine::ui::RectTransform* MultiChatManager::LogContent() const {
+    auto* log = chatParent.Get();
+    return log ? log->content.Get() : nullptr;
+}
+
 engine::ui::ListView* MultiChatManager::Log() {
     auto* list = chatParent.Get();
     if (list && !templatesSet_) {

@@ -40,6 +40,13 @@ public:
     // shown literally, and the user id in an invisible span.
     static std::string SenderLabel(int orderNum, std::string_view nickName, std::int64_t userID);
 
+    // How far one step of ChatParentMove shifts the log.
+    static constexpr float kChatParentStep = 500;
+    // -1 shifts the log up by a step, 1 down, anything else nothing.
+    void ChatParentMove(int ud);
+    // What the log scrolls; nullptr while it has none.
+    engine::ui::RectTransform* LogContent() const;
+
 private:
     engine::ui::ListView* Log();
     void Line(bool observer, const std::function<void(ChatPrefab&)>& fill);

@@ -82,8 +82,6 @@ public:
     // kChatWindowBottom), raised to the stored chat height while typing.
     static constexpr float kChatWindowLeft = 256;
     static constexpr float kChatWindowBottom = 170;
-    // How far one step of ChatParentMove shifts the log.
-    static constexpr float kChatParentStep = 500;
     // Typing goes on this long after a line is sent.
     static constexpr double kReactivateSeconds = 0.06;
     static constexpr int kChatLength = 80;

@@ -28,12 +28,6 @@ void Message(int textIndex) {
         popup->PopupPanelOn(Murvale::GetSafeText(Murvale::IngameSceneText, textIndex), false);
 }
 
-engine::ui::RectTransform* LogContent(const engine::Ref<MultiChatManager>& chat) {
-    auto* manager = chat.Get();
-    auto* log = manager ? manager->chatParent.Get() : nullptr;
-    return log ? log->content.Get() : nullptr;
-}
-
 }  // namespace
 
 // ---- the chat input -----------------------------------------------------------------
@@ -42,7 +36,8 @@ void Multi_Ingame::SendMSG() {
     auto* input = IF_chat.Get();
     if (!input || input->text().empty() || Refused(currentRoomData)) return;
     if (currentRoomData.gameStatus != "GAME_EXPLAIN") {
-        if (auto* content = LogContent(multiChatManager)) content->anchoredPosition = {0, 0};
+        auto* chat = multiChatManager.Get();
+        if (auto* content = chat ? chat->LogContent() : nullptr) content->anchoredPosition = {0, 0};
         Invoke("ActivateInputField", kReactivateSeconds, [this] { ActivateInputField(); });
         Chat();
         return;
@@ -74,9 +69,7 @@ void Multi_Ingame::ActivateInputField() {
 }
 
 void Multi_Ingame::ChatParentMove(int ud) {
-    auto* content = LogContent(multiChatManager);
-    if (!content || (ud != -1 && ud != 1)) return;
-    content->anchoredPosition.y += ud == -1 ? kChatParentStep : -kChatParentStep;
+    if (auto* chat = multiChatManager.Get()) chat->ChatParentMove(ud);
 }
 
 void Multi_Ingame::InputFieldOnOff(bool tof) {
