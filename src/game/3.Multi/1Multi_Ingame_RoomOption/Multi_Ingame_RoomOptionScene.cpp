@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "0.Common/OptionRows.h"
 #include "0.Common/SceneNames.h"
 #include "3.Multi/1Multi_Ingame_RoomOption/Multi_Ingame_RoomOption.h"
 #include "engine/ui/Builders.h"
@@ -17,39 +18,18 @@ namespace {
 using namespace engine::ui;
 using C = Multi_Ingame_RoomOption;
 
-constexpr float kWidth = 980;
-constexpr float kRowHeight = 82;
-constexpr float kLabelWidth = 300;
+// a row's label is bound to the controller's field
+constexpr OptionRows kRows{.width = 980, .height = 82, .labelWidth = 300, .spacing = 16, .controlHeight = 74,
+                           .buttonWidth = 96, .switchWidth = 90};
+constexpr float kWidth = kRows.width;
+constexpr float kRowHeight = kRows.height;
 constexpr int kSubjectColumns = 3;
 constexpr float kSubjectHeight = 64;
 constexpr int kSubjectRows = 3;  // the eight subjects of the server
 
-engine::GameObject* Row(engine::GameObject* column, const char* name, float height = kRowHeight) {
-    return &MakeRow(column, name, Place::At({0.5f, 1}, {0, 0}, {kWidth, height}), 16)->gameObject();
-}
-
-// A row with its label (bound to the controller's field) on the left.
-engine::GameObject* Row(engine::GameObject* column, const char* name, const Name& label) {
-    auto* row = Row(column, name);
-    MakeLabel(row, label, CurrentTheme().small, Place::At({0, 0.5f}, {0, 0}, {kLabelWidth, kRowHeight}));
-    return row;
-}
-
-Button* Small(engine::GameObject* row, const char* name, const char* label, std::function<void()> action,
-              float width = 96) {
-    auto* button = MakeButton(row, name, label, Place::At({0, 0.5f}, {0, 0}, {width, 74}));
-    button->onClick.AddPersistentListener(std::move(action));
-    return button;
-}
-
-Text* Value(engine::GameObject* row, Name name, float width = 120) {
-    return MakeLabel(row, std::move(name), CurrentTheme().body.Aligned(TextAnchor::MiddleCenter),
-                     Place::At({0, 0.5f}, {0, 0}, {width, kRowHeight}));
-}
-
 Toggle* Switch(engine::GameObject* row, Name name, std::function<void(const Toggle&)> changed) {
-    auto* toggle = MakeToggle(row, std::move(name), "", Place::At({0, 0.5f}, {0, 0}, {90, 74}));
-    if (changed) toggle->onValueChanged.AddPersistentListener([toggle, changed](bool) { changed(*toggle); });
+    auto* toggle = kRows.Switch(row, std::move(name));
+    OnToggled(toggle, std::move(changed));
     return toggle;
 }
 
@@ -81,57 +61,57 @@ void Multi_Ingame_RoomOption::BuildScene(engine::SceneData& scene) {
     // the rows a non-host only reads
     auto* options = &MakeColumn(panelObject, "Options", Place::Fill(30, 150, 30, 120), 6)->gameObject();
 
-    auto* name = Row(options, "RoomName", MURVALE_FIELD(c, txt_roomTitle));
+    auto* name = kRows.LabelledRow(options, "RoomName", MURVALE_FIELD(c, txt_roomTitle));
     MakeInput(name, MURVALE_FIELD(c, if_roomName), "", Place::At({0, 0.5f}, {0, 0}, {660, 76}));
 
-    auto* password = Row(options, "Password", MURVALE_FIELD(c, txt_private));
+    auto* password = kRows.LabelledRow(options, "Password", MURVALE_FIELD(c, txt_private));
     Switch(password, MURVALE_FIELD(c, tg_roomPW), nullptr);
     MakeInput(password, MURVALE_FIELD(c, if_roomPW), "", Place::At({0, 0.5f}, {0, 0}, {554, 76}));
 
-    auto* seats = Row(options, "Seats", MURVALE_FIELD(c, txt_user));
-    Small(seats, "btn_CountDown", "-", [c] { c->ChangeCount(-2); });
-    Value(seats, MURVALE_FIELD(c, countText));
-    Small(seats, "btn_CountUp", "+", [c] { c->ChangeCount(-1); });
+    auto* seats = kRows.LabelledRow(options, "Seats", MURVALE_FIELD(c, txt_user));
+    kRows.Small(seats, "btn_CountDown", "-", [c] { c->ChangeCount(-2); });
+    kRows.Value(seats, MURVALE_FIELD(c, countText));
+    kRows.Small(seats, "btn_CountUp", "+", [c] { c->ChangeCount(-1); });
 
-    auto* mode = Row(options, "Mode", MURVALE_FIELD(c, txt_modeTitle));
-    Small(mode, "btn_ModePrevious", "<", [c] { c->ModeChange(-2); });
+    auto* mode = kRows.LabelledRow(options, "Mode", MURVALE_FIELD(c, txt_modeTitle));
+    kRows.Small(mode, "btn_ModePrevious", "<", [c] { c->ModeChange(-2); });
     auto* modeBackground =
         MakeImage(mode, MURVALE_FIELD(c, modeBG), nullptr, Place::At({0, 0.5f}, {0, 0}, {420, 74}), Rgb(68, 165, 157));
     modeBackground->cornerRadius = theme.buttonCornerRadius;
     modeBackground->raycastTarget = false;
     MakeLabel(&modeBackground->gameObject(), MURVALE_FIELD(c, txt_mode),
               theme.buttonLabel.Sized(theme.small.fontSize + 4), Place::Fill(8, 0, 8, 0));
-    Small(mode, "btn_ModeNext", ">", [c] { c->ModeChange(-1); });
+    kRows.Small(mode, "btn_ModeNext", ">", [c] { c->ModeChange(-1); });
 
-    auto* talk = Row(options, "TalkTime", MURVALE_FIELD(c, txt_debate));
-    Small(talk, "btn_TalkTimeDown", "-", [c] { c->TalkTimeChange(-2); });
-    Value(talk, MURVALE_FIELD(c, txt_talkTime));
-    Small(talk, "btn_TalkTimeUp", "+", [c] { c->TalkTimeChange(-1); });
+    auto* talk = kRows.LabelledRow(options, "TalkTime", MURVALE_FIELD(c, txt_debate));
+    kRows.Small(talk, "btn_TalkTimeDown", "-", [c] { c->TalkTimeChange(-2); });
+    kRows.Value(talk, MURVALE_FIELD(c, txt_talkTime));
+    kRows.Small(talk, "btn_TalkTimeUp", "+", [c] { c->TalkTimeChange(-1); });
 
-    auto* words = Row(options, "WordCount", MURVALE_FIELD(c, txt_presentQty));
-    Small(words, "btn_WordCountDown", "-", [c] { c->WordCountDown(); });
-    Value(words, MURVALE_FIELD(c, txt_lcWordCount));
-    Small(words, "btn_WordCountUp", "+", [c] { c->WordCountUp(); });
+    auto* words = kRows.LabelledRow(options, "WordCount", MURVALE_FIELD(c, txt_presentQty));
+    kRows.Small(words, "btn_WordCountDown", "-", [c] { c->WordCountDown(); });
+    kRows.Value(words, MURVALE_FIELD(c, txt_lcWordCount));
+    kRows.Small(words, "btn_WordCountUp", "+", [c] { c->WordCountUp(); });
 
-    auto* observers = Row(options, "Observer", MURVALE_FIELD(c, txt_observer));
+    auto* observers = kRows.LabelledRow(options, "Observer", MURVALE_FIELD(c, txt_observer));
     Switch(observers, MURVALE_FIELD(c, toggle_observer), [c](const Toggle& t) { c->ObserverToggle(t); });
-    auto* present = Row(options, "ObserverPresent", MURVALE_FIELD(c, txt_presentOpen));
+    auto* present = kRows.LabelledRow(options, "ObserverPresent", MURVALE_FIELD(c, txt_presentOpen));
     Switch(present, MURVALE_FIELD(c, toggle_obsPresent), [c](const Toggle& t) { c->ObserverPresentToggle(t); });
-    Small(present, "btn_HelpPopupOn", "?", [c] { c->HelpPopupOn(); });
-    auto* friendly = Row(options, "FriendlyMatch", MURVALE_FIELD(c, txt_friendlyMatch));
+    kRows.Small(present, "btn_HelpPopupOn", "?", [c] { c->HelpPopupOn(); });
+    auto* friendly = kRows.LabelledRow(options, "FriendlyMatch", MURVALE_FIELD(c, txt_friendlyMatch));
     Switch(friendly, MURVALE_FIELD(c, tg_friendlyMatch), [c](const Toggle& t) { c->FriendlMatchToggle(t); });
-    Small(friendly, "btn_HelpFriendlyPopupOn", "?", [c] { c->HelpFriendlyPopupOn(); });
+    kRows.Small(friendly, "btn_HelpFriendlyPopupOn", "?", [c] { c->HelpFriendlyPopupOn(); });
 
-    auto* lp = Row(options, "LP");
+    auto* lp = kRows.Row(options, "LP");
     MakeLabel(lp, MURVALE_FIELD(c, txt_minLP), theme.small, Place::At({0, 0.5f}, {0, 0}, {160, kRowHeight}));
     MakeInput(lp, MURVALE_FIELD(c, if_minLP), "0", Place::At({0, 0.5f}, {0, 0}, {300, 76}));
     MakeLabel(lp, MURVALE_FIELD(c, txt_maxLP), theme.small, Place::At({0, 0.5f}, {0, 0}, {160, kRowHeight}));
     MakeInput(lp, MURVALE_FIELD(c, if_maxLP), "9999999", Place::At({0, 0.5f}, {0, 0}, {300, 76}));
 
-    auto* subjectHead = Row(options, "SubjectHead", MURVALE_FIELD(c, txt_subject));
-    auto* all = Small(subjectHead, "btn_SelectAllSubject", "", [c] { c->SelectAllSubject(); }, 250);
+    auto* subjectHead = kRows.LabelledRow(options, "SubjectHead", MURVALE_FIELD(c, txt_subject));
+    auto* all = kRows.Small(subjectHead, "btn_SelectAllSubject", "", [c] { c->SelectAllSubject(); }, 250);
     NameChild(&all->gameObject(), "Text", MURVALE_FIELD(c, txt_selectAll));
-    auto* none = Small(subjectHead, "btn_DeselectAllSubject", "", [c] { c->DeselectAllSubject(); }, 250);
+    auto* none = kRows.Small(subjectHead, "btn_DeselectAllSubject", "", [c] { c->DeselectAllSubject(); }, 250);
     NameChild(&none->gameObject(), "Text", MURVALE_FIELD(c, txt_deselectAll));
     auto* subjects = &MakeRect(options, MURVALE_FIELD(c, roomSubjectParent),
                                Place::At({0.5f, 1}, {0, 0}, {kWidth, kSubjectRows * (kSubjectHeight + 6)}))
@@ -146,7 +126,7 @@ void Multi_Ingame_RoomOption::BuildScene(engine::SceneData& scene) {
               Place::At({0.5f, 1}, {0, 0}, {kWidth, 56}));
 
     // the kick buttons' row: usable once the pause since the last kick vote is over
-    auto* kick = Row(options, "Kick");
+    auto* kick = kRows.Row(options, "Kick");
     auto* kickButton = MakeButton(kick, MURVALE_FIELD(c, kickBtn), "", Place::At({0, 0.5f}, {0, 0}, {300, 74}));
     NameChild(&kickButton->gameObject(), "Text", MURVALE_FIELD(c, txt_kick));
     kickButton->interactable = false;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "0.Common/OptionRows.h"
 #include "0.Common/SceneNames.h"
 #include "3.Multi/1Multi_Lobby_MakeRoom/Multi_Lobby_MakeRoomManager.h"
 #include "engine/ui/Builders.h"
@@ -13,37 +14,21 @@ namespace {
 using namespace engine::ui;
 using C = Multi_Lobby_MakeRoomManager;
 
-constexpr float kRowHeight = 100;
-constexpr float kWidth = 1000;
+constexpr OptionRows kRows{.width = 1000, .height = 100, .labelWidth = 300, .spacing = 16, .controlHeight = 90,
+                           .buttonWidth = 110, .switchWidth = 200};
 
 // One option row: its RoomOptionText label on the left, the controls after it.
 engine::GameObject* Row(engine::GameObject* column, C* c, const char* name, int textIndex) {
-    const Theme& theme = CurrentTheme();
-    auto* row = &MakeRow(column, name, Place::At({0.5f, 1}, {0, 0}, {kWidth, kRowHeight}), 16)->gameObject();
-    if (textIndex >= 0) {
-        auto* label = MakeLabel(row, std::string("txt_") + name, theme.small, Place::At({0, 0.5f}, {0, 0}, {300, kRowHeight}));
-        c->optionLabels.emplace_back(textIndex, RefOf(label));
-    }
+    auto* row = kRows.Row(column, name);
+    if (textIndex >= 0) c->optionLabels.emplace_back(textIndex, RefOf(kRows.Label(row, std::string("txt_") + name)));
     return row;
-}
-
-Button* Small(engine::GameObject* row, const char* name, const char* label, std::function<void()> action) {
-    auto* button = MakeButton(row, name, label, Place::At({0, 0.5f}, {0, 0}, {110, 90}));
-    button->onClick.AddPersistentListener(std::move(action));
-    return button;
-}
-
-Text* Value(engine::GameObject* row, Name name) {
-    auto* text = MakeLabel(row, std::move(name), CurrentTheme().body.Aligned(TextAnchor::MiddleCenter),
-                           Place::At({0, 0.5f}, {0, 0}, {120, kRowHeight}));
-    return text;
 }
 
 Toggle* Switch(engine::GameObject* row, Name name, bool on, std::function<void(const Toggle&)> changed,
                ToggleGroup* group = nullptr) {
-    auto* toggle = MakeToggle(row, std::move(name), "", Place::At({0, 0.5f}, {0, 0}, {200, 90}), group);
+    auto* toggle = kRows.Switch(row, std::move(name), "", group);
     toggle->SetIsOnWithoutNotify(on);
-    if (changed) toggle->onValueChanged.AddPersistentListener([toggle, changed](bool) { changed(*toggle); });
+    OnToggled(toggle, std::move(changed));
     return toggle;
 }
 
@@ -59,7 +44,7 @@ void Multi_Lobby_MakeRoomManager::BuildScene(engine::SceneData& scene) {
 
     auto* panel = &MakePanel(root, "Panel", Place::Centered({1040, 1700}))->gameObject();
     auto* column = &MakeColumn(panel, "Options", Place::Fill(20, 20, 20, 20), 10)->gameObject();
-    MakeLabel(column, MURVALE_FIELD(c, txt_title), theme.title, Place::At({0.5f, 1}, {0, 0}, {kWidth, 110}));
+    MakeLabel(column, MURVALE_FIELD(c, txt_title), theme.title, Place::At({0.5f, 1}, {0, 0}, {kRows.width, 110}));
 
     auto* name = Row(column, c, "RoomName", 0);
     MakeInput(name, MURVALE_FIELD(c, roomNameIF), "", Place::At({0, 0.5f}, {0, 0}, {680, 90}));
@@ -69,9 +54,9 @@ void Multi_Lobby_MakeRoomManager::BuildScene(engine::SceneData& scene) {
     MakeInput(password, MURVALE_FIELD(c, pwIF), "", Place::At({0, 0.5f}, {0, 0}, {460, 90}));
 
     auto* seats = Row(column, c, "Seats", 1);
-    Small(seats, "btn_UserDown", "-", [c] { c->UserDown(); });
-    Value(seats, MURVALE_FIELD(c, txt_userLimit));
-    Small(seats, "btn_UserUp", "+", [c] { c->UserUp(); });
+    kRows.Small(seats, "btn_UserDown", "-", [c] { c->UserDown(); });
+    kRows.Value(seats, MURVALE_FIELD(c, txt_userLimit));
+    kRows.Small(seats, "btn_UserUp", "+", [c] { c->UserUp(); });
 
     // modes 1-3, then the open-book variants of modes 1 and 2
     auto* modes = Row(column, c, "Mode", 2);
@@ -85,23 +70,23 @@ void Multi_Lobby_MakeRoomManager::BuildScene(engine::SceneData& scene) {
     }
 
     auto* talk = Row(column, c, "TalkTime", 3);
-    Small(talk, "btn_TalkTimeDown", "-", [c] { c->TalkTimeChange(-2); });
-    Value(talk, MURVALE_FIELD(c, txt_talkTime));
-    Small(talk, "btn_TalkTimeUp", "+", [c] { c->TalkTimeChange(-1); });
+    kRows.Small(talk, "btn_TalkTimeDown", "-", [c] { c->TalkTimeChange(-2); });
+    kRows.Value(talk, MURVALE_FIELD(c, txt_talkTime));
+    kRows.Small(talk, "btn_TalkTimeUp", "+", [c] { c->TalkTimeChange(-1); });
 
     auto* words = Row(column, c, "WordCount", 4);
-    Small(words, "btn_WordCountDown", "-", [c] { c->WordCountDown(); });
-    Value(words, MURVALE_FIELD(c, txt_wordCount));
-    Small(words, "btn_WordCountUp", "+", [c] { c->WordCountUp(); });
+    kRows.Small(words, "btn_WordCountDown", "-", [c] { c->WordCountDown(); });
+    kRows.Value(words, MURVALE_FIELD(c, txt_wordCount));
+    kRows.Small(words, "btn_WordCountUp", "+", [c] { c->WordCountUp(); });
 
     auto* observers = Row(column, c, "Observer", 7);
     Switch(observers, "tgl_Observer", true, [c](const Toggle& t) { c->ObserverToggle(t); });
     auto* present = Row(column, c, "ObserverPresent", 8);
     Switch(present, "tgl_ObserverPresent", false, [c](const Toggle& t) { c->ObserverPresentToggle(t); });
-    Small(present, "btn_HelpPopupOn", "?", [c] { c->HelpPopupOn(); });
+    kRows.Small(present, "btn_HelpPopupOn", "?", [c] { c->HelpPopupOn(); });
     auto* friendly = Row(column, c, "FriendlyMatch", 11);
     Switch(friendly, "tgl_FriendlyMatch", false, [c](const Toggle& t) { c->FriendlMatchToggle(t); });
-    Small(friendly, "btn_HelpFriendlyPopupOn", "?", [c] { c->HelpFriendlyPopupOn(); });
+    kRows.Small(friendly, "btn_HelpFriendlyPopupOn", "?", [c] { c->HelpFriendlyPopupOn(); });
     auto* talkOnly = Row(column, c, "TalkOnly", 26);
     Switch(talkOnly, "tgl_TalkOnly", false, [c](const Toggle& t) { c->ChatOnlyRoomToggle(t); });
 
