@@ -10,77 +10,32 @@
 
 #include "0.Common/ChannelChatReceiver.h"
 #include "0.Common/Murvale.h"
-#include "0.Common/PopupManager.h"
-#include "0.Common/SceneNames.h"
-#include "0.Common/UserData.h"
-#include "0.Common/WebDispatcher.h"
 #include "3.Multi/0Multi_Lobby/Element_ChannelChat.h"
 #include "3.Multi/0Multi_Lobby/JoinButton.h"
-#include "3.Multi/0Multi_Lobby/Multi_Lobby.h"
-#include "3.Multi/0Multi_Lobby/MyInfoCard.h"
 #include "3.Multi/Multi_Friend/Multi_FriendManager.h"
-#include "Props/Multi_Option.h"
-#include "engine/DateTime.h"
-#include "engine/Log.h"
-#include "engine/Prefs.h"
-#include "engine/Scene.h"
-#include "engine/ui/EventSystem.h"
-#include "json/Json.h"
+#include "LobbyFixture.h"
 #include "json/Value.h"
-#include "net/NetFixture.h"
-#include "StartUpScene.h"
-#include "net/WebSocket.h"
 
 namespace {
 
 using MurvaleCommon::Murvale;
-constexpr std::int64_t kPlayerId = 1001;
-const std::string kPlayerIdText = std::to_string(kPlayerId);
 
 std::string SkinAnswer(int skinId) {
     return R"([{"Id":"9","SkinId":")" + std::to_string(skinId) + R"(","Name":"1","Type":1,"IsUse":1},)" +
            R"({"Id":"10","SkinId":"500","Name":"2","Type":5,"IsUse":0}])";
 }
 
-class LobbyChannelTest : public NetTest, protected StartUpScene {
+class LobbyChannelTest : public LobbyFixture {
 protected:
     void SetUp() override {
-        NetTest::SetUp();
-        server.ClearRequests();
-        engine::PlayerPrefs::UseMemory();
-        Multi_Option::Reload();
-        engine::Log::ClearHistory();
-        engine::ui::EventSystem::Reset();
-        engine::Clock::SetFixed(*engine::DateTime::ParseIso8601("2026-12-26T09:00:00Z"));
+        LobbyFixture::SetUp();
         FillTexts();
-
-        engine::SceneManager::Clear(true);
-        engine::SceneManager::Register(scenes::Multi_Lobby, Multi_Lobby::BuildScene);
-        ASSERT_NO_FATAL_FAILURE(LoadStartUp(engine, server.BaseUrl()));
-        ASSERT_TRUE(json::ReadSimple(Account(), user->info));
-
-        Serve(8080, "/hub/free/user", R"({"currentUsers":[]})");
-        Serve(8080, "/hub/free/room", R"({"rooms":[]})");
-        ServeAccount(Account());
+        ASSERT_NO_FATAL_FAILURE(SignIn(Account()));
         Serve(7006, "/user/skin/*", SkinAnswer(373));
-        ServeMegaphones(3);
-        Serve(7005, "/roomsubjects", R"([{"SubjectId":1,"SubjectNm":"Food"}])");
         Serve(7004, "/user/questslist/*", "[]");
-        Serve(7004, "/user/friend/" + kPlayerIdText, "[]");
-        Serve(7004, "/users/" + kPlayerIdText + "/messages", R"({"messages":[],"serverTime":"2026-12-26T09:00:00+00:00"})");
         server.Answer("POST", 7006, "/user/itemuse", devserver::Response{200, "{}"});
         server.Answer("POST", 7004, "/user/goods/*", devserver::Response{200, "{}"});
         server.Answer("POST", 7005, "/setchannelchathistory", devserver::Response{200, "{}"});
-    }
-
-    void TearDown() override {
-        engine::SceneManager::Clear(true);
-        Murvale::ResetTextLists();
-        engine::Clock::UseSystem();
-        engine::ui::EventSystem::Reset();
-        engine::PlayerPrefs::UseMemory();
-        Multi_Option::Reload();
-        NetTest::TearDown();
     }
 
     static void FillTexts() {
@@ -105,14 +60,6 @@ protected:
         info.Rubies = rubies;
         return json::WriteSimple(info);
     }
-    void Serve(int port, const std::string& path, std::string body, int status = 200) {
-        server.Answer("GET", port, path, devserver::Response{status, std::move(body)});
-    }
-    void ServeAccount(std::string body) { Serve(7004, "/user/" + kPlayerIdText, std::move(body)); }
-    void ServeMegaphones(int qty) {
-        Serve(7006, "/user/item/" + kPlayerIdText, R"([{"Id":1,"ItemId":22,"ItemNm":"Megaphone","Qty":)" + std::to_string(qty) + "}]");
-    }
-
     std::vector<devserver::Request> Requests(const std::string& method, int port, const std::string& prefix) const {
         std::vector<devserver::Request> out;
         for (const auto& r : server.Requests())
@@ -133,22 +80,9 @@ protected:
         return s ? s->received : std::vector<std::string>{};
     }
 
-    // Lets answers already on their way arrive (virtual time stays).
-    void PumpAnswers() { EXPECT_TRUE(SettleAnswers(engine)) << "answers still under way"; }
-    bool Pump(const std::function<bool()>& done, double seconds = 5) { return engine.RunUntil(done, seconds); }
-
     void StartLobby() {
-        engine::SceneManager::LoadScene(scenes::Multi_Lobby);
-        engine.Tick(0);
-        lobby = engine::FindObjectOfType<Multi_Lobby>();
-        ASSERT_NE(lobby, nullptr);
-        engine.Advance(0.1);
-        ASSERT_TRUE(Pump([&] { return web->lobbyWebSocket && web->lobbyWebSocket->IsOpen(); })) << "no lobby socket";
+        ASSERT_NO_FATAL_FAILURE(LobbyFixture::StartLobby());
         ASSERT_TRUE(Pump([&] { return LobbySocketId() != 0; }));
-        ASSERT_TRUE(Pump([&] { return Gets(7004, "/users/" + kPlayerIdText + "/messages") > 0; })) << "no refresh";
-        PumpAnswers();
-        card = lobby->myInfoCard.Get();
-        ASSERT_NE(card, nullptr);
         popup->PopupPanelClear();
     }
 
@@ -158,8 +92,6 @@ protected:
         lobby->SendChannelChat();
         PumpAnswers();
     }
-
-    std::string PopupText() const { return popup->IsShown() ? popup->popupText->text : ""; }
 
     static std::string Line(std::int64_t sender, const std::string& nick, const std::string& text) {
         return R"({"code":"HWAK","payload":{"message":")" + text + R"(","userNickname":")" + nick +
@@ -172,9 +104,6 @@ protected:
             if (auto* row = log->RowAt(i)) out.push_back(row->GetComponent<Element_ChannelChat>());
         return out;
     }
-
-    Multi_Lobby* lobby = nullptr;
-    MyInfoCard* card = nullptr;
 };
 
 // ---- sending ------------------------------------------------------------------------------

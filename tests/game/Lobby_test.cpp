@@ -10,78 +10,36 @@
 #include "0.Common/AdManager.h"
 #include "0.Common/Catalogues.h"
 #include "0.Common/Murvale.h"
-#include "0.Common/PopupManager.h"
-#include "0.Common/SceneNames.h"
-#include "0.Common/UserData.h"
-#include "0.Common/WebDispatcher.h"
-#include "3.Multi/0Multi_Lobby/Multi_Lobby.h"
-#include "3.Multi/0Multi_Lobby/MyInfoCard.h"
 #include "3.Multi/0Multi_Lobby/SoundManager.h"
 #include "3.Multi/Multi_InitSetting/Multi_InitSettingManager.h"
 #include "3.Multi/Multi_Roulette/Multi_Roulette_Manager.h"
-#include "Props/Multi_Option.h"
-#include "engine/DateTime.h"
-#include "engine/Log.h"
-#include "engine/Prefs.h"
-#include "engine/Scene.h"
-#include "engine/ui/EventSystem.h"
-#include "json/Json.h"
+#include "LobbyFixture.h"
 #include "json/Value.h"
-#include "net/NetFixture.h"
-#include "StartUpScene.h"
-#include "net/WebSocket.h"
-#include "support/Settle.h"
 
 namespace {
 
 using MurvaleCommon::Murvale;
-constexpr std::int64_t kId = 1001;
-const std::string kUser = std::to_string(kId);
 
-class LobbyTest : public NetTest, protected StartUpScene {
+class LobbyTest : public LobbyFixture {
 protected:
     void SetUp() override {
-        NetTest::SetUp();
-        engine::PlayerPrefs::UseMemory();
-        Multi_Option::Reload();
-        engine::Log::ClearHistory();
-        engine::ui::EventSystem::Reset();
-        engine::Clock::SetFixed(*engine::DateTime::ParseIso8601("2026-12-26T09:00:00Z"));
+        LobbyFixture::SetUp();
         FillTexts();
         FillPalettes();
-
-        engine::SceneManager::Clear(true);
-        engine::SceneManager::Register(scenes::Multi_Lobby, Multi_Lobby::BuildScene);
         engine::SceneManager::Register(scenes::Multi_InitSetting, Multi_InitSettingManager::BuildScene);
         for (const char* name : {scenes::Multi_BanPage, scenes::Multi_Ingame, scenes::Multi_Ingame_Report,
                                  scenes::Multi_MyInfo, scenes::Multi_Shop, scenes::Multi_Option, scenes::Multi_Quest,
                                  scenes::Multi_Tutorial, scenes::Multi_MessageSend})
             engine::SceneManager::Register(name, [name](engine::SceneData& scene) { engine::GameObject::CreateIn(scene, name); });
-        ASSERT_NO_FATAL_FAILURE(LoadStartUp(engine, server.BaseUrl()));
-        // as sign-in left it
-        ASSERT_TRUE(json::ReadSimple(Account(), user->info));
-
-        Serve(8080, "/hub/free/user", R"({"currentUsers":[]})");
-        Serve(8080, "/hub/free/room", R"({"rooms":[]})");
-        ServeAccount(Account());
-        Serve(7006, "/user/skin/" + kUser, R"([{"Id":"9","SkinId":"373","Name":"1","Type":1,"IsUse":1}])");
-        Serve(7006, "/user/item/" + kUser, R"([{"Id":1,"ItemId":22,"ItemNm":"Megaphone","Qty":3}])");
-        Serve(7005, "/roomsubjects", R"([{"SubjectId":1,"SubjectNm":"Food"}])");
-        Serve(7004, "/user/questslist/" + kUser + "/0", "[]");
-        Serve(7004, "/user/questslist/" + kUser + "/1", "[]");
-        Serve(7004, "/user/friend/" + kUser, "[]");
-        Serve(7004, "/users/" + kUser + "/messages", R"({"messages":[],"serverTime":"2026-12-26T09:00:00+00:00"})");
+        ASSERT_NO_FATAL_FAILURE(SignIn(Account()));
+        Serve(7006, "/user/skin/" + kPlayerIdText, R"([{"Id":"9","SkinId":"373","Name":"1","Type":1,"IsUse":1}])");
+        Serve(7004, "/user/questslist/" + kPlayerIdText + "/0", "[]");
+        Serve(7004, "/user/questslist/" + kPlayerIdText + "/1", "[]");
     }
 
     void TearDown() override {
-        engine::SceneManager::Clear(true);
-        Murvale::ResetTextLists();
         MurvaleCommon::SkinColor::skinColors.clear();
-        engine::Clock::UseSystem();
-        engine::ui::EventSystem::Reset();
-        engine::PlayerPrefs::UseMemory();
-        Multi_Option::Reload();
-        NetTest::TearDown();
+        LobbyFixture::TearDown();
     }
 
     static void FillTexts() {
@@ -106,7 +64,7 @@ protected:
 
     static std::string Account(int lp = 100, int status = 0, int tutorial = 1) {
         MurvaleCommon::AccountInfo info;
-        info.Id = kId;
+        info.Id = kPlayerId;
         info.NickName = "Alice";
         info.Lpoints = lp;
         info.Status = status;
@@ -118,10 +76,6 @@ protected:
         info.Title = 2;
         return json::WriteSimple(info);
     }
-    void Serve(int port, const std::string& path, std::string body, int status = 200) {
-        server.Answer("GET", port, path, devserver::Response{status, std::move(body)});
-    }
-    void ServeAccount(std::string body) { Serve(7004, "/user/" + kUser, std::move(body)); }
 
     int Count(const std::string& method, int port, const std::string& path) const {
         int n = 0;
@@ -137,9 +91,6 @@ protected:
         return n;
     }
 
-    // Lets answers already on their way arrive (virtual time stays).
-    void PumpAnswers() { EXPECT_TRUE(SettleAnswers(engine)) << "answers still under way"; }
-    bool Pump(const std::function<bool()>& done, double seconds = 5) { return engine.RunUntil(done, seconds); }
     // Both clocks on: the frame loop's and the date's.
     void Advance(double seconds) {
         for (double done = 0; done < seconds; done += 0.5) {
@@ -147,25 +98,6 @@ protected:
             engine.Advance(0.5);
         }
     }
-
-    // Loads the lobby and waits until its socket is open and the refresh has filled the card.
-    void StartLobby() {
-        engine::SceneManager::LoadScene(scenes::Multi_Lobby);
-        engine.Tick(0);
-        lobby = engine::FindObjectOfType<Multi_Lobby>();
-        ASSERT_NE(lobby, nullptr);
-        engine.Advance(0.1);
-        ASSERT_TRUE(Pump([&] { return web->lobbyWebSocket && web->lobbyWebSocket->IsOpen(); })) << "no lobby socket";
-        ASSERT_TRUE(Pump([&] { return Gets(7004, "/users/" + kUser + "/messages") > 0; })) << "no refresh";
-        PumpAnswers();
-        card = lobby->myInfoCard.Get();
-        ASSERT_NE(card, nullptr);
-    }
-
-    std::string PopupText() const { return popup->IsShown() ? popup->popupText->text : ""; }
-
-    Multi_Lobby* lobby = nullptr;
-    MyInfoCard* card = nullptr;
 };
 
 // ---- the first avatar ---------------------------------------------------------------------
@@ -249,7 +181,7 @@ TEST_F(InitSettingTest, SixPurchasesInOrderThenTheEquipThenTheLobby) {
     EXPECT_EQ(Count("POST", 7006, "/user/initskinequip"), 1);
     for (const auto& r : server.Requests())
         if (r.path == "/user/initskinequip") {
-            EXPECT_EQ(r.Field("userid"), kUser);
+            EXPECT_EQ(r.Field("userid"), kPlayerIdText);
         }
 }
 
@@ -287,13 +219,13 @@ TEST_F(LobbyTest, StartUpOrderThenOneUserAndRoomFetchEveryThreeSeconds) {
         return -1;
     };
     ASSERT_EQ(at(8080, "/hub/free/user"), 0) << "the connected-user check comes first";
-    for (auto [port, path] : {std::pair{7006, "/user/skin/" + kUser}, {7006, "/user/item/" + kUser},
+    for (auto [port, path] : {std::pair{7006, "/user/skin/" + kPlayerIdText}, {7006, "/user/item/" + kPlayerIdText},
                               {7005, std::string("/roomsubjects")}, {8080, std::string("/hub/free/room")}})
         EXPECT_GT(at(port, path), 0) << path;
     EXPECT_GT(at(8080, "/hub/free/room"), at(8080, "/hub/free/user", 1));  // after the list's own user check
     const int upgrade = at(8080, "/hub/free/ws");
     EXPECT_GT(upgrade, at(8080, "/hub/free/room"));                       // the socket after a good list
-    EXPECT_GT(at(7004, "/user/" + kUser), upgrade);                       // the refresh when it opened
+    EXPECT_GT(at(7004, "/user/" + kPlayerIdText), upgrade);               // the refresh when it opened
     EXPECT_EQ(LobbySockets(), 1);
     EXPECT_EQ(lobby->txt_connectUser->text, "MultiLobbyScene 21 0");
     EXPECT_EQ(user->subjects.result.size(), 1u);
@@ -323,7 +255,7 @@ TEST_F(LobbyTest, APlayerAlreadyConnectedGetsAnInertLobby) {
     PumpAnswers();
     EXPECT_EQ(Gets(8080, "/hub/free/user"), 1);
     EXPECT_EQ(Gets(8080, "/hub/free/room"), 0);
-    EXPECT_EQ(Gets(7006, "/user/skin/" + kUser), 0);
+    EXPECT_EQ(Gets(7006, "/user/skin/" + kPlayerIdText), 0);
     EXPECT_EQ(LobbySockets(), 0);
     EXPECT_EQ(web->lobbyWebSocket, nullptr);
 }
@@ -345,15 +277,15 @@ TEST_F(LobbyTest, EachSceneUnloadedOverTheLobbyReloadsWhatItMayHaveChanged) {
         engine::SceneManager::LoadScene(row.scene, engine::LoadSceneMode::Additive);
         engine.Tick(0);
         PumpAnswers();
-        const int account = Gets(7004, "/user/" + kUser), skins = Gets(7006, "/user/skin/" + kUser),
-                  items = Gets(7006, "/user/item/" + kUser), rooms = Gets(8080, "/hub/free/room");
+        const int account = Gets(7004, "/user/" + kPlayerIdText), skins = Gets(7006, "/user/skin/" + kPlayerIdText),
+                  items = Gets(7006, "/user/item/" + kPlayerIdText), rooms = Gets(8080, "/hub/free/room");
         if (std::string(row.scene) == scenes::Multi_Option) lobby->btn_Option->interactable = false;
         engine::SceneManager::UnloadSceneAsync(row.scene);
         engine.Tick(0);
         PumpAnswers();
-        EXPECT_EQ(Gets(7004, "/user/" + kUser) - account, row.account);
-        EXPECT_EQ(Gets(7006, "/user/skin/" + kUser) - skins, row.skins);
-        EXPECT_EQ(Gets(7006, "/user/item/" + kUser) - items, row.items);
+        EXPECT_EQ(Gets(7004, "/user/" + kPlayerIdText) - account, row.account);
+        EXPECT_EQ(Gets(7006, "/user/skin/" + kPlayerIdText) - skins, row.skins);
+        EXPECT_EQ(Gets(7006, "/user/item/" + kPlayerIdText) - items, row.items);
         EXPECT_EQ(Gets(8080, "/hub/free/room") - rooms, row.rooms);
         EXPECT_TRUE(lobby->btn_Option->interactable);
         EXPECT_TRUE(lobby->isInLobby);
@@ -374,13 +306,13 @@ TEST_F(LobbyTest, StaticEventsReachTheLobbyOnlyWhileItLives) {
     // the editor's other reloads land before counting starts (the lobby socket stays open)
     ASSERT_TRUE(testsupport::Settle(engine, 1));
 
-    const int account = Gets(7004, "/user/" + kUser);
+    const int account = Gets(7004, "/user/" + kPlayerIdText);
     Multi_Lobby::CALL_USER_INFO.Invoke();
-    ASSERT_TRUE(Pump([&] { return Gets(7004, "/user/" + kUser) == account + 1; }));
+    ASSERT_TRUE(Pump([&] { return Gets(7004, "/user/" + kPlayerIdText) == account + 1; }));
     // a draw in the roulette: the account and the owned items again
-    const int items = Gets(7006, "/user/item/" + kUser);
+    const int items = Gets(7006, "/user/item/" + kPlayerIdText);
     Multi_Roulette_Manager::AFTER_ROULETTE.Invoke();
-    ASSERT_TRUE(Pump([&] { return Gets(7004, "/user/" + kUser) == account + 2 && Gets(7006, "/user/item/" + kUser) == items + 1; }));
+    ASSERT_TRUE(Pump([&] { return Gets(7004, "/user/" + kPlayerIdText) == account + 2 && Gets(7006, "/user/item/" + kPlayerIdText) == items + 1; }));
 
     engine::SceneManager::LoadScene(scenes::Multi_BanPage);
     engine.Tick(0);
@@ -389,7 +321,7 @@ TEST_F(LobbyTest, StaticEventsReachTheLobbyOnlyWhileItLives) {
     EXPECT_FALSE(AdManager::INTERSTITIAL_CLOSED.HasSubscribers());
     Multi_Lobby::CALL_USER_INFO.Invoke();  // nothing left to reach
     PumpAnswers();
-    EXPECT_EQ(Gets(7004, "/user/" + kUser), account + 2);
+    EXPECT_EQ(Gets(7004, "/user/" + kPlayerIdText), account + 2);
     EXPECT_FALSE(Multi_Roulette_Manager::AFTER_ROULETTE.HasSubscribers());
 }
 
@@ -441,10 +373,10 @@ TEST_F(LobbyTest, AnAccountReloadFailureOrAMissingNicknameKeepsTheLobbyAsItWas) 
         std::string body, message;
     };
     MurvaleCommon::AccountInfo nameless;
-    nameless.Id = kId;
+    nameless.Id = kPlayerId;
     nameless.IsTutorial = 1;
     for (const Case& c : {Case{500, "down", "User\nE1"}, Case{200, json::WriteSimple(nameless), "Nickname\nE1"}}) {
-        Serve(7004, "/user/" + kUser, c.body, c.status);
+        Serve(7004, "/user/" + kPlayerIdText, c.body, c.status);
         popup->PopupPanelClear();
         lobby->OnJoinedChannel();
         PumpAnswers();
@@ -510,10 +442,10 @@ TEST_F(LobbyTest, ConvenienceFunctionRowsOnlyForKnownFunctionsNotYetDueAndTheEar
 }
 
 TEST_F(LobbyTest, AlarmMarksFromQuestsFriendsAndLetters) {
-    Serve(7004, "/user/questslist/" + kUser + "/0", "oops", 500);
-    Serve(7004, "/user/questslist/" + kUser + "/1", R"([{"Id":1,"IsComplete":1,"IsReward":0}])");
-    Serve(7004, "/user/friend/" + kUser, R"([{"OtherUserId":5,"Type":1},{"OtherUserId":6,"Type":2}])");
-    Serve(7004, "/users/" + kUser + "/messages",
+    Serve(7004, "/user/questslist/" + kPlayerIdText + "/0", "oops", 500);
+    Serve(7004, "/user/questslist/" + kPlayerIdText + "/1", R"([{"Id":1,"IsComplete":1,"IsReward":0}])");
+    Serve(7004, "/user/friend/" + kPlayerIdText, R"([{"OtherUserId":5,"Type":1},{"OtherUserId":6,"Type":2}])");
+    Serve(7004, "/users/" + kPlayerIdText + "/messages",
           R"({"messages":[{"Id":1,"IsRead":0,"DelDt":"2026-12-30T00:00:00+00:00"}],"serverTime":"2026-12-26T09:00:00+00:00"})");
     StartLobby();
     EXPECT_TRUE(lobby->questNewAlarm->activeSelf());
@@ -521,9 +453,9 @@ TEST_F(LobbyTest, AlarmMarksFromQuestsFriendsAndLetters) {
     EXPECT_TRUE(lobby->messageAlarm->activeSelf());
 
     // read letters, rewarded quests, no offers: every mark off at the next refresh
-    Serve(7004, "/user/questslist/" + kUser + "/1", R"([{"Id":1,"IsComplete":1,"IsReward":1}])");
-    Serve(7004, "/user/friend/" + kUser, R"([{"OtherUserId":5,"Type":1}])");
-    Serve(7004, "/users/" + kUser + "/messages",
+    Serve(7004, "/user/questslist/" + kPlayerIdText + "/1", R"([{"Id":1,"IsComplete":1,"IsReward":1}])");
+    Serve(7004, "/user/friend/" + kPlayerIdText, R"([{"OtherUserId":5,"Type":1}])");
+    Serve(7004, "/users/" + kPlayerIdText + "/messages",
           R"({"messages":[{"Id":1,"IsRead":0,"DelDt":"2026-12-20T00:00:00+00:00"}],"serverTime":"2026-12-26T09:00:00+00:00"})");
     lobby->OnJoinedChannel();
     PumpAnswers();

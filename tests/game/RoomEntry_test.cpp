@@ -52,14 +52,7 @@ protected:
         Serve(7004, "/user/friend/" + id, "[]");
         Serve(7004, "/users/" + id + "/messages", R"({"messages":[],"serverTime":"2026-12-26T09:00:00+00:00"})");
 
-        engine::SceneManager::LoadScene(scenes::Multi_Lobby);
-        engine.Tick(0);
-        lobby = engine::FindObjectOfType<Multi_Lobby>();
-        ASSERT_NE(lobby, nullptr);
-        engine.Advance(0.1);
-        ASSERT_TRUE(Pump([&] { return web->lobbyWebSocket && web->lobbyWebSocket->IsOpen(); })) << "no lobby socket";
-        ASSERT_TRUE(Pump([&] { return Gets("/users/" + id + "/messages") > 0; })) << "no refresh";
-        PumpAnswers();
+        ASSERT_NO_FATAL_FAILURE(StartLobbyScene(engine, server, id, lobby));
         ASSERT_EQ(PopupText(), "");
     }
 

@@ -10,6 +10,8 @@
 #include "0.Common/SceneNames.h"
 #include "0.Common/UserData.h"
 #include "0.Common/WebDispatcher.h"
+#include "3.Multi/0Multi_Lobby/Multi_Lobby.h"
+#include "TestServer.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "net/WebSocket.h"
@@ -33,6 +35,29 @@ struct StartUpScene {
         popup = PopupManager::Instance();
         user = UserData::Instance();
         ASSERT_NE(user, nullptr);
+    }
+
+    // Loads the lobby and waits until its socket is open and its first
+    // refresh, which ends by asking for the player's mail, has been answered.
+    void StartLobbyScene(engine::Engine& engine, const devserver::TestServer& server, const std::string& playerId,
+                         Multi_Lobby*& lobby) {
+        engine::SceneManager::LoadScene(scenes::Multi_Lobby);
+        engine.Tick(0);
+        lobby = engine::FindObjectOfType<Multi_Lobby>();
+        ASSERT_NE(lobby, nullptr);
+        engine.Advance(0.1);
+        ASSERT_TRUE(engine.RunUntil([&] { return web->lobbyWebSocket && web->lobbyWebSocket->IsOpen(); }, 5))
+            << "no lobby socket";
+        const std::string mail = "/users/" + playerId + "/messages";
+        ASSERT_TRUE(engine.RunUntil(
+            [&] {
+                for (const auto& r : server.Requests())
+                    if (r.method == "GET" && r.port == 7004 && r.path == mail) return true;
+                return false;
+            },
+            5))
+            << "no refresh";
+        EXPECT_TRUE(SettleAnswers(engine)) << "answers still under way";
     }
 
     // Frames run until every answer and socket event on its way has arrived;
