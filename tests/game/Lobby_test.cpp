@@ -244,6 +244,25 @@ TEST_F(LobbyTest, StartUpOrderThenOneUserAndRoomFetchEveryThreeSeconds) {
     EXPECT_EQ(LobbySockets(), 1);  // fetches of the loop open no socket
 }
 
+TEST_F(LobbyTest, TheOptionsButtonIsLabelledAndTheRoomFilterShowsItsHint) {
+    Murvale::MultiOptionSceneText.Add("MultiOptionScene 0");
+    Murvale::MailboxText.Add("Mailbox 0");
+    StartLobby();
+    struct Case {
+        const char* button;
+        engine::ui::Text* label;
+        const char* text;
+    };
+    for (const Case k : {Case{"btn_Option", lobby->txt_option.Get(), "MultiOptionScene 0"},
+                         Case{"btn_Mailbox", lobby->txt_mailbox.Get(), "Mailbox 0"}}) {
+        ASSERT_NE(k.label, nullptr) << k.button;
+        EXPECT_EQ(k.label->text, k.text) << k.button;
+        EXPECT_EQ(k.label->gameObject().parent()->name(), k.button) << "the label is the button's own";
+    }
+    EXPECT_EQ(lobby->IF_roomFilter->placeholder->text, "MultiLobbyScene 36");
+    EXPECT_TRUE(lobby->IF_roomFilter->placeholder->isActiveAndEnabled()) << "shown while the field is empty";
+}
+
 TEST_F(LobbyTest, APlayerAlreadyConnectedGetsAnInertLobby) {
     Serve(8080, "/hub/free/user", R"({"currentUsers":[5,1001]})");
     engine::SceneManager::LoadScene(scenes::Multi_Lobby);

@@ -45,6 +45,7 @@ void Multi_Lobby::Awake() {
         if (auto* text = label.Get()) text->text = Murvale::MultiLobbySceneText[index];
     if (auto* text = txt_cancel.Get()) text->text = Murvale::commonText[1];
     if (auto* text = txt_mailbox.Get()) text->text = Murvale::GetSafeText(Murvale::MailboxText, 0);
+    if (auto* text = txt_option.Get()) text->text = Murvale::GetSafeText(Murvale::MultiOptionSceneText, 0);
 }
 
 void Multi_Lobby::Start() { RunTask(StartLobby(), "Multi_Lobby.Start"); }

@@ -64,6 +64,7 @@ public:
     std::vector<std::pair<int, engine::Ref<engine::ui::Text>>> lobbyLabels;
     engine::Ref<engine::ui::Text> txt_cancel;
     engine::Ref<engine::ui::Text> txt_mailbox;
+    engine::Ref<engine::ui::Text> txt_option;  // the options button's label, the options scene's title
 
     // the room list: the buttons' list, its controls and the filter text
     engine::Ref<engine::ui::ListView> roomList;

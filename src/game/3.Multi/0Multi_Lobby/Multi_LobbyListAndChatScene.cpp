@@ -64,6 +64,7 @@ void Multi_Lobby::BuildRoomList(engine::GameObject* panel, Multi_Lobby* c) {
             });
     }
     auto* filterText = MakeInput(filters, MURVALE_FIELD(c, IF_roomFilter), "", Place::At({1, 0.5f}, {-190, 0}, {180, 80}, {1, 0.5f}));
+    c->lobbyLabels.emplace_back(36, RefOf(filterText->placeholder.Get()));  // "search"
     filterText->onValueChanged.AddPersistentListener([self = c->SelfRef<Multi_Lobby>()](const std::string&) {
         if (auto* lobby = self.Get()) {
             lobby->currentPage = 1;

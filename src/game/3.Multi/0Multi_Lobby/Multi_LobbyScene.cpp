@@ -76,13 +76,13 @@ void Multi_Lobby::BuildScene(engine::SceneData& scene) {
         if (menus[i].text == 3) c->friendNewAlarm = AlarmMark(&button->gameObject(), "friendNewAlarm")->SelfRef();
     }
     auto* mailbox = MakeButton(panel, "btn_Mailbox", "", Place::At({1, 1}, {-30, -480}, {200, 90}, {1, 1}));
-    mailbox->gameObject().Find("Text")->SetName("txt_mailbox");
-    c->txt_mailbox = RefOf(mailbox->gameObject().Find("txt_mailbox")->GetComponent<Text>());
+    NameChild(&mailbox->gameObject(), "Text", MURVALE_FIELD(c, txt_mailbox));
     mailbox->onClick.AddPersistentListener([c] { c->LoadSceneBystring(scenes::Multi_Mailbox); });
     c->messageAlarm = AlarmMark(&mailbox->gameObject(), "messageAlarm")->SelfRef();
 
     auto* option = MakeButton(panel, "btn_Option", "", Place::At({0, 1}, {30, -480}, {200, 90}, {0, 1}));
     c->btn_Option = RefOf(option);
+    NameChild(&option->gameObject(), "Text", MURVALE_FIELD(c, txt_option));
     option->onClick.AddPersistentListener([c] {
         c->btn_Option->interactable = false;  // usable again when the options scene unloads
         c->LoadSceneBystring(scenes::Multi_Option);
