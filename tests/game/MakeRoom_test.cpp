@@ -8,7 +8,9 @@
 #include "RoomFixture.h"
 #include "engine/Object.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "net/WebSocket.h"
 
 namespace {
@@ -131,6 +133,25 @@ TEST_F(MakeRoomTest, SteppersStopAtTheirEndsAndModesMapToModeAndOpenBook) {
         EXPECT_EQ(c->modeInt, k.mode) << k.num;
         EXPECT_EQ(c->openMode, k.openBook) << k.num;
         EXPECT_EQ(Played("button"), sounds + 1) << k.num;
+    }
+}
+
+TEST_F(MakeRoomTest, EachModeNameStaysOnOneLineInsideItsToggleAndTheRow) {
+    Murvale::mode.Reset();
+    for (const char* name : {"게임 모드", "일반 모드", "스파이 모드", "바보 모드"}) Murvale::mode.Add(name);
+    C* c = Open();
+    ASSERT_NE(c, nullptr);
+    engine.Tick(0);  // the layout
+    ASSERT_EQ(c->modeToggles.size(), 3u);
+    const auto row = engine::ui::RectOf(c->modeToggles[0]->gameObject().parent())->worldRect();
+    for (std::size_t i = 0; i < c->modeToggles.size(); ++i) {
+        auto* label = c->modeToggles[i]->gameObject().Find("Label")->GetComponent<engine::ui::Text>();
+        ASSERT_EQ(label->text, Murvale::mode[static_cast<int>(i) + 1]);
+        const auto layout = label->Layout();
+        EXPECT_EQ(layout.lines.size(), 1u) << label->text;
+        EXPECT_LE(layout.width, label->rectTransform()->width() + 0.001f) << label->text;
+        const auto toggle = engine::ui::RectOf(&c->modeToggles[i]->gameObject())->worldRect();
+        EXPECT_LE(toggle.xMax(), row.xMax() + 0.5f) << label->text;
     }
 }
 

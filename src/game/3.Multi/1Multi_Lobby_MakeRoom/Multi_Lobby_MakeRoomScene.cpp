@@ -25,8 +25,8 @@ engine::GameObject* Row(engine::GameObject* column, C* c, const char* name, int 
 }
 
 Toggle* Switch(engine::GameObject* row, Name name, bool on, std::function<void(const Toggle&)> changed,
-               ToggleGroup* group = nullptr) {
-    auto* toggle = kRows.Switch(row, std::move(name), "", group);
+               ToggleGroup* group = nullptr, float width = 0) {
+    auto* toggle = kRows.Switch(row, std::move(name), "", group, width);
     toggle->SetIsOnWithoutNotify(on);
     OnToggled(toggle, std::move(changed));
     return toggle;
@@ -61,8 +61,17 @@ void Multi_Lobby_MakeRoomManager::BuildScene(engine::SceneData& scene) {
     // modes 1-3, then the open-book variants of modes 1 and 2
     auto* modes = Row(column, c, "Mode", 2);
     auto* group = modes->AddComponent<ToggleGroup>();
+    // the toggles share the rest of the row; each mode's name stays on one line, smaller when it must
+    const float modeWidth = (kRows.width - kRows.labelWidth - 3 * kRows.spacing) / 3;
     for (int num = 1; num <= 3; ++num) {
-        auto* toggle = Switch(modes, "tgl_Mode" + std::to_string(num), num == 1, nullptr, group);
+        auto* toggle = Switch(modes, "tgl_Mode" + std::to_string(num), num == 1, nullptr, group, modeWidth);
+        if (auto* label = toggle->gameObject().Find("Label")->GetComponent<Text>()) {
+            label->fontSize = theme.small.fontSize;
+            label->wrap = false;
+            label->bestFit = true;
+            label->bestFitMaxSize = theme.small.fontSize;
+            label->bestFitMinSize = 18;
+        }
         toggle->onValueChanged.AddPersistentListener([c, num](bool on) {
             if (on) c->ModeChange(num);
         });
