@@ -389,20 +389,29 @@ struct UiRenderer::Impl {
         SDL_RenderDrawLinesF(renderer, pts.data(), static_cast<int>(pts.size()));
     }
 
+    // Every texture is drawn blended and scaled smoothly.
+    static SDL_Texture* Smooth(SDL_Texture* texture) {
+        if (texture) {
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        }
+        return texture;
+    }
+
+    // A texture of the surface, which is freed; its size in width and height.
+    SDL_Texture* TextureOf(SDL_Surface* s, int& width, int& height) {
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, s);
+        width = s->w;
+        height = s->h;
+        SDL_FreeSurface(s);
+        return Smooth(texture);
+    }
+
     const SpriteTexture& Sprite(const std::string& path) {
         auto it = sprites.find(path);
         if (it != sprites.end()) return it->second;
         SpriteTexture st;
-        if (SDL_Surface* s = IMG_Load(path.c_str())) {
-            st.texture = SDL_CreateTextureFromSurface(renderer, s);
-            st.width = s->w;
-            st.height = s->h;
-            SDL_FreeSurface(s);
-            if (st.texture) {
-                SDL_SetTextureBlendMode(st.texture, SDL_BLENDMODE_BLEND);
-                SDL_SetTextureScaleMode(st.texture, SDL_ScaleModeLinear);
-            }
-        }
+        if (SDL_Surface* s = IMG_Load(path.c_str())) st.texture = TextureOf(s, st.width, st.height);
         if (!st.texture) Log::Warning("window: cannot load the texture " + path + ": " + IMG_GetError());
         return sprites.emplace(path, st).first->second;
     }
@@ -419,9 +428,7 @@ struct UiRenderer::Impl {
         if (!t.texture) {
             t.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STREAMING, rt->width,
                                           rt->height);
-            if (!t.texture) return nullptr;
-            SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+            if (!Smooth(t.texture)) return nullptr;
             t.target = rt;
             t.width = rt->width;
             t.height = rt->height;
@@ -458,16 +465,9 @@ struct UiRenderer::Impl {
         if (it == texts.end()) {
             TextTexture tt;
             if (TtfFont* font = fonts->Get(face, px, bold, italic)) {
-                if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255})) {
-                    tt.texture = SDL_CreateTextureFromSurface(renderer, s);
-                    tt.width = s->w;
-                    tt.height = s->h;
-                    SDL_FreeSurface(s);
-                    if (tt.texture) {
-                        SDL_SetTextureBlendMode(tt.texture, SDL_BLENDMODE_BLEND);
-                        SDL_SetTextureScaleMode(tt.texture, SDL_ScaleModeLinear);  // emoji strikes
-                    }
-                }
+                // linear scaling for the emoji strikes
+                if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255}))
+                    tt.texture = TextureOf(s, tt.width, tt.height);
             }
             it = texts.emplace(std::move(key), tt).first;
         }
