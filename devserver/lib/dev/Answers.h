@@ -1,5 +1,6 @@
 #pragma once
-// Small answer and number helpers every route file of the game server uses.
+// The services' ports, and small answer and number helpers every route
+// file of the game server uses.
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -10,6 +11,12 @@
 #include "TestServer.h"
 
 namespace devserver::dev {
+
+inline constexpr int kSignInPort = 7003;
+inline constexpr int kAccountPort = 7004;
+inline constexpr int kContentPort = 7005;
+inline constexpr int kShopPort = 7006;
+inline constexpr int kHubPort = TestServer::kHubPort;
 
 inline Response Text(int status, std::string text) { return Response{status, std::move(text), "text/plain"}; }
 inline Response Json(std::string body) { return Response{200, std::move(body), "application/json"}; }

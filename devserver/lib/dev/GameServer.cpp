@@ -29,11 +29,6 @@
 namespace devserver::dev {
 namespace {
 
-constexpr int kSignInPort = 7003;
-constexpr int kAccountPort = 7004;
-constexpr int kContentPort = 7005;
-constexpr int kShopPort = 7006;
-
 // The segments of `path` after `prefix` ("/user/goods/5/2" after "/user/goods/" -> 5, 2).
 std::vector<std::string> SegmentsAfter(const std::string& path, std::string_view prefix) {
     std::vector<std::string> out;

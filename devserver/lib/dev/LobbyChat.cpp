@@ -15,12 +15,6 @@
 #include "json/Value.h"
 
 namespace devserver::dev {
-namespace {
-
-constexpr int kContentPort = 7005;
-constexpr int kShopPort = 7006;
-
-}  // namespace
 
 struct LobbyChat::Impl {
     Store& store;

@@ -21,11 +21,6 @@
 namespace devserver::dev {
 namespace {
 
-constexpr int kAccountPort = 7004;
-constexpr int kContentPort = 7005;
-constexpr int kShopPort = 7006;
-constexpr int kHubPort = 8080;
-
 // Dated convenience functions: ad pass, room user list, super host, knock.
 constexpr int64_t kFunctionIds[] = {14, 17, 18, 19};
 

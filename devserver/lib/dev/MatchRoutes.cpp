@@ -19,8 +19,6 @@
 namespace devserver::dev {
 namespace {
 
-constexpr int kContentPort = 7005;
-constexpr int kShopPort = 7006;
 constexpr int64_t kLpRecoveryItem = 30;
 
 }  // namespace

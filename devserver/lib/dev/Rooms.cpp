@@ -25,7 +25,6 @@ namespace {
 using MurvaleCommon::Client;
 using MurvaleCommon::RoomDataElement;
 
-constexpr int kHubPort = 8080;
 constexpr std::string_view kRoomPrefix = "/hub/free/room/";
 constexpr std::string_view kDevRoomsPrefix = "/dev/rooms/";
 constexpr const char* kRoomSocketPattern = "/hub/free/room/*/ws";

@@ -11,7 +11,6 @@
 namespace devserver::dev {
 namespace {
 
-constexpr int kHubPort = 8080;
 constexpr std::string_view kDevRoomsPrefix = "/dev/rooms/";
 // Rooms without a round are forgotten once their record is gone, looked at this often.
 constexpr double kSweepSeconds = 1;
