@@ -26,6 +26,7 @@
 #include "engine/sdk/ScriptedPlatform.h"
 #include "engine/ui/EventSystem.h"
 #include "json/Json.h"
+#include "StartUpScene.h"
 #include "net/NetFixture.h"
 #include "support/Settle.h"
 
@@ -52,11 +53,7 @@ protected:
         FillTexts();
 
         engine::SceneManager::Clear(true);
-        engine::SceneManager::Register(scenes::Init, [this](engine::SceneData& scene) {
-            engine::GameObject::CreateIn(scene, "WebDispatcher")->AddComponent<WebDispatcher>();
-            PopupManager::Create(&scene);
-            ads = AdManager::Create(nullptr, "go_ad", true);
-        });
+        RegisterStartUpWithAds(ads);
         engine::SceneManager::Register(scenes::SignIn, SignInManager::BuildScene);
         engine::SceneManager::Register(scenes::Register, RegisterManager::BuildScene);
         for (const char* name : {scenes::Multi_Lobby, scenes::Multi_InitSetting, scenes::Single})

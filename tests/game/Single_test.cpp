@@ -23,6 +23,7 @@
 #include "engine/sdk/ScriptedPlatform.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/window/Backend.h"
+#include "StartUpScene.h"
 #include "net/NetFixture.h"
 #include <nlohmann/json.hpp>
 
@@ -71,11 +72,7 @@ protected:
         engine::sdk::SetPlatform(std::move(scripted));
         FillTexts();
         engine::SceneManager::Clear(true);
-        engine::SceneManager::Register(scenes::Init, [this](engine::SceneData& scene) {
-            engine::GameObject::CreateIn(scene, "WebDispatcher")->AddComponent<WebDispatcher>();
-            PopupManager::Create(&scene);
-            ads = AdManager::Create(nullptr, "go_ad", true);
-        });
+        RegisterStartUpWithAds(ads);
         engine::SceneManager::Register(scenes::SignIn, [](engine::SceneData& scene) {
             engine::GameObject::CreateIn(scene, scenes::SignIn);
         });

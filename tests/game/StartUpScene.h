@@ -1,11 +1,12 @@
 #pragma once
-// The start-up scene as the lobby and room tests need it: server access
-// pointed at the loopback server, the message box and the player's data,
-// all kept across the scenes a test loads afterwards.
+// The start-up scene as the tests need it: server access, the message box,
+// and the player's data or the ad manager, all kept across the scenes a
+// test loads afterwards.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "0.Common/AdManager.h"
 #include "0.Common/PopupManager.h"
 #include "0.Common/SceneNames.h"
 #include "0.Common/UserData.h"
@@ -17,6 +18,18 @@
 #include "net/WebSocket.h"
 #include "support/Settle.h"
 
+// Registers a start-up scene of server access, the message box and the ad
+// manager, which `ads` is pointed at when the scene is built.
+inline void RegisterStartUpWithAds(AdManager*& ads) {
+    engine::SceneManager::Register(scenes::Init, [&ads](engine::SceneData& scene) {
+        engine::GameObject::CreateIn(scene, "WebDispatcher")->AddComponent<WebDispatcher>();
+        PopupManager::Create(&scene);
+        ads = AdManager::Create(nullptr, "go_ad", true);
+    });
+}
+
+// The lobby and room tests' start-up: server access pointed at the loopback
+// server, the message box and the player's data.
 struct StartUpScene {
     // Registers and loads the scene; the caller has cleared the scene list.
     void LoadStartUp(engine::Engine& engine, const std::string& baseUrl) {
