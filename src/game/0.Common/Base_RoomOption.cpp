@@ -81,6 +81,13 @@ namespace {
 constexpr std::int64_t kOperatorId = 1;
 constexpr const char* kOperatorNotKickable = "운영자는 강퇴할 수 없습니다.^^";
 
+// The operator is never kicked: true, with a message saying so, for the operator.
+bool RefusedAsOperator(std::int64_t userID) {
+    if (userID != kOperatorId) return false;
+    if (auto* popup = PopupManager::Instance()) popup->PopupPanelOn(kOperatorNotKickable, false);
+    return true;
+}
+
 }  // namespace
 
 bool Base_RoomOption::IsRoundRunning() const {
@@ -120,10 +127,7 @@ void Base_RoomOption::OpenUserKickScene() {
 void Base_RoomOption::KickSetting() { FillKickButtons(&Base_RoomOption::SendKickVoteToPlayers); }
 
 void Base_RoomOption::SendKickVoteToPlayers(std::int64_t userID) {
-    if (userID == kOperatorId) {
-        if (auto* popup = PopupManager::Instance()) popup->PopupPanelOn(kOperatorNotKickable, false);
-        return;
-    }
+    if (RefusedAsOperator(userID)) return;
     if (auto* manager = gameManager.Get()) manager->StartUserKick(userID);
     CloseScene();
 }
@@ -136,10 +140,7 @@ void Base_RoomOption::CancelKick() {
 void Base_RoomOption::OpenSuperKickPanel() { FillKickButtons(&Base_RoomOption::SendSuperKick); }
 
 void Base_RoomOption::SendSuperKick(std::int64_t userID) {
-    if (userID == kOperatorId) {
-        if (auto* popup = PopupManager::Instance()) popup->PopupPanelOn(kOperatorNotKickable, false);
-        return;
-    }
+    if (RefusedAsOperator(userID)) return;
     if (auto* manager = gameManager.Get()) manager->SendSuperKick(userID);
     CloseScene();
 }
