@@ -55,6 +55,21 @@ std::optional<json::Value> JsonObject(const Request& request, Response& refusal)
     return value;
 }
 
+// The player `id`, when the session is that player's and the account exists;
+// nullopt with the refusal.
+std::optional<int64_t> SessionPlayer(const LobbyHooks& hooks, Store& store, const Request& request, int64_t id,
+                                     Response& refusal) {
+    if (auto r = hooks.refuseOwner(request, id)) {
+        refusal = *r;
+        return std::nullopt;
+    }
+    if (!store.Account(id)) {
+        refusal = Text(404, "no such player");
+        return std::nullopt;
+    }
+    return id;
+}
+
 }  // namespace
 
 struct LobbyRoutes::Impl {
@@ -96,15 +111,7 @@ struct LobbyRoutes::Impl {
             refusal = Text(400, "user id is not a whole number");
             return std::nullopt;
         }
-        if (auto r = hooks.refuseOwner(request, *id)) {
-            refusal = *r;
-            return std::nullopt;
-        }
-        if (!store.Account(*id)) {
-            refusal = Text(404, "no such player");
-            return std::nullopt;
-        }
-        return id;
+        return SessionPlayer(hooks, store, request, *id, refusal);
     }
 
     // ---- account port: the lobby's alarm lists (quests and friends are still empty) ----
@@ -335,15 +342,7 @@ std::optional<int64_t> BodyPlayer(const LobbyHooks& hooks, Store& store, const R
         refusal = Text(400, "field userid missing or not a whole number");
         return std::nullopt;
     }
-    if (auto r = hooks.refuseOwner(request, *userId)) {
-        refusal = *r;
-        return std::nullopt;
-    }
-    if (!store.Account(*userId)) {
-        refusal = Text(404, "no such player");
-        return std::nullopt;
-    }
-    return userId;
+    return SessionPlayer(hooks, store, request, *userId, refusal);
 }
 
 Handler Guarded(const LobbyHooks& hooks, Handler handler) {
