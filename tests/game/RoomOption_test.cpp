@@ -267,6 +267,21 @@ TEST_F(RoomOptionTest, TheKickPanelListsTheOtherMembersRefusesTheOperatorAndStar
     EXPECT_TRUE(option->kickBtn->interactable);
 }
 
+TEST_F(RoomOptionTest, TheSuperKickPanelRefusesTheOperatorAndSendsOneSuperKick) {
+    EnterRoom({{kBob, "Bob", 1}, {kId, kNick, 0, true}, {1, "운영자", 2}, {kCarol, "Carol", 3}});
+    ASSERT_TRUE(Open());
+    option->OpenSuperKickPanel();
+    EXPECT_TRUE(option->panel_Kick->activeSelf());
+    option->kickButtons[2]->onClick.Invoke();
+    EXPECT_EQ(PopupText(), "운영자는 강퇴할 수 없습니다.^^");
+    EXPECT_TRUE(IsOpen());
+    option->kickButtons[3]->onClick.Invoke();
+    ASSERT_TRUE(server.WaitForMessages(socketId, 1, 2));
+    EXPECT_EQ(Sent(), std::vector<std::string>{R"({"code":"CHAT","payload":{"code2":"SUPER_KICK","msg":"2003"},"senderId":1001})"});
+    engine.Tick(0);
+    EXPECT_FALSE(IsOpen());
+}
+
 TEST_F(RoomOptionTest, NoKickIsOfferedDuringARoundAndMoreMembersThanButtonsFillOnlyTheButtons) {
     std::vector<Member> crowd{{kId, kNick, 0, true}};
     for (int i = 1; i < 10; ++i) crowd.push_back({3000 + i, "m" + std::to_string(i), i});
