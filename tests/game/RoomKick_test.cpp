@@ -14,6 +14,7 @@
 #include "MatchFixture.h"
 #include "Props/Multi_Option.h"
 #include "engine/Prefs.h"
+#include "engine/ui/Selectable.h"
 #include "json/Json.h"
 #include "net/WebSocket.h"
 
@@ -64,6 +65,18 @@ protected:
         return false;
     }
     bool ButtonsShown() const { return match->buttonGroupParent->activeSelf(); }
+    // The talk's buttons that are on screen or take taps: the hint and
+    // late-explanation buttons shown, the time buttons usable.
+    static std::vector<std::string> RoundButtonsOn() {
+        auto* root = engine::SceneManager::GetSceneByName(scenes::Multi_Ingame).Data()->Find(scenes::Multi_Ingame);
+        std::vector<std::string> on;
+        for (const char* name : {"roundButtons/btn_hint", "roundButtons/btn_lateExplain"})
+            if (root->Find(std::string("ingamePanel/ButtonsDummy/") + name)->activeSelf()) on.push_back(name);
+        for (const char* name : {"talkButtons/btn_timeMinus", "talkButtons/btn_timePlus"})
+            if (root->Find(std::string("ingamePanel/ButtonsDummy/") + name)->GetComponent<engine::ui::Button>()->interactable)
+                on.push_back(name);
+        return on;
+    }
     SuperHostManager& Notice() const { return *match->superHostManager.Get(); }
     bool NoticeOpen() const { return Notice().GO_HostNotice->activeSelf(); }
 };
@@ -131,6 +144,7 @@ TEST_F(RoomKickTest, AKickVoteIsShownToEveryoneAndItsResultReachesTheTargetTheHo
             EXPECT_TRUE(HasLine(c.line));
         }
         EXPECT_TRUE(ButtonsShown()) << "the waiting room comes back";
+        EXPECT_EQ(RoundButtonsOn(), std::vector<std::string>{}) << "and no round's buttons with it";
         EXPECT_TRUE(web->ingameWebSocket->IsOpen());
     }
 }
@@ -152,6 +166,7 @@ TEST_F(RoomKickTest, AKickVoteFromAMemberWhoIsNotTheHostOrAgainstSomeoneGoneOpen
     EXPECT_EQ(KickScene(), nullptr);
     Deliver(KickEnd(kDave, 0, 0, 3, false));
     EXPECT_TRUE(ButtonsShown());
+    EXPECT_EQ(RoundButtonsOn(), std::vector<std::string>{});
 }
 
 // ---- the super kick ---------------------------------------------------------------------

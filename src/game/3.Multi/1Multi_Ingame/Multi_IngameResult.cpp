@@ -286,6 +286,9 @@ void Multi_Ingame::GameCancel(const MurvaleCommon::WebSocketBase<MurvaleCommon::
 }
 
 void Multi_Ingame::ResetAtEnd() {
+    // a kick vote between rounds ends here too; the talk's buttons come back
+    // only after a round
+    const bool afterRound = isStart;
     SetStatus("GAME_NONE");
     PhaseNotice(1);
 
@@ -298,7 +301,7 @@ void Multi_Ingame::ResetAtEnd() {
     isResultNarrated_ = false;
     Show(buttonGroupParent, true);
     isShowingPlayerComment = false;
-    INGAME_BTN_ONOFF.Invoke(false, true);
+    if (afterRound) INGAME_BTN_ONOFF.Invoke(false, true);
     ClearTimer();
 
     orderNum = 1;
