@@ -24,6 +24,7 @@
 #include "engine/window/Backend.h"
 #include "support/ConsoleAsk.h"
 #include "support/GameServerInProcess.h"
+#include "support/PixelBox.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
@@ -50,10 +51,7 @@ bool Near(Rgb a, Rgb b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
-struct Box {
-    int x0, y0, x1, y1;  // x1, y1 excluded
-    int Area() const { return (x1 - x0) * (y1 - y0); }
-};
+using testsupport::Box;
 
 // Pixels in the box within `tolerance` of the colour (text edges blend, so
 // text is counted by its near-solid core).

@@ -22,6 +22,7 @@
 #include "support/ConsoleGame.h"
 #include "support/DevServerProcess.h"
 #include "support/GameServerInProcess.h"
+#include "support/PixelBox.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -29,10 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct Box {
-    int x0, y0, x1, y1;  // x1, y1 excluded
-    int Area() const { return (x1 - x0) * (y1 - y0); }
-};
+using testsupport::Box;
 
 bool Near(std::uint32_t pixel, const engine::Color& c, int tolerance) {
     auto ch = [](float v) { return static_cast<int>(v * 255.0f + 0.5f); };
