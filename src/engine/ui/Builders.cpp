@@ -112,6 +112,13 @@ Canvas* MakeCanvas(SceneData* scene, Name name, Vector2 referenceResolution, flo
     return name.Bind(canvas);
 }
 
+GameObject* MakeOverlay(SceneData* scene, Name name, int sortingOrder) {
+    GameObject* root = &MakeCanvas(scene, std::move(name), {1080, 1920}, 0, sortingOrder)->gameObject();
+    MakeImage(root, "Blocker", nullptr, Place::Fill(), Rgb(0, 0, 0, 160));
+    root->SetActive(false);
+    return root;
+}
+
 RectTransform* MakeRect(GameObject* parent, Name name, const Place& place) {
     GameObject* go = GameObject::Create(name.str(), parent);
     auto* rect = go->AddComponent<RectTransform>();

@@ -146,6 +146,10 @@ struct Place {
 // A root canvas in `scene` (null: the scene being built or the active one).
 Canvas* MakeCanvas(SceneData* scene, Name name, Vector2 referenceResolution = {1080, 1920},
                    float matchWidthOrHeight = 0, int sortingOrder = 0);
+// A root canvas over the scenes below it, at `sortingOrder`, whose
+// full-screen "Blocker" dims them and takes their taps; left switched off,
+// for the caller to fill and switch on.
+GameObject* MakeOverlay(SceneData* scene, Name name, int sortingOrder);
 // A bare rectangle, for grouping.
 RectTransform* MakeRect(GameObject* parent, Name name, const Place& place = Place::Fill());
 // A rectangle with the panel background.

@@ -105,11 +105,8 @@ void Multi_Ingame_Report::CloseScene() { engine::SceneManager::UnloadSceneIfLoad
 void Multi_Ingame_Report::BuildScene(engine::SceneData& scene) {
     using namespace engine::ui;
     const Theme& theme = CurrentTheme();
-    auto* canvas = MakeCanvas(&scene, scenes::Multi_Ingame_Report, {1080, 1920}, 0, 20);
-    auto* root = &canvas->gameObject();
-    root->SetActive(false);
+    auto* root = MakeOverlay(&scene, scenes::Multi_Ingame_Report, 20);
     auto* c = root->AddComponent<Multi_Ingame_Report>();
-    MakeImage(root, "Blocker", nullptr, Place::Fill(), Rgb(0, 0, 0, 160));
     auto* panel = MakePanel(root, "Panel", Place::Centered({900, 640}));
     panel->cornerRadius = theme.panelCornerRadius;
     auto* p = &panel->gameObject();

@@ -43,11 +43,8 @@ void Multi_UserKickManager::SendKickVote(bool opinion) {
 void Multi_UserKickManager::BuildScene(engine::SceneData& scene) {
     using namespace engine::ui;
     const Theme& theme = CurrentTheme();
-    auto* canvas = MakeCanvas(&scene, scenes::Multi_UserKick, {1080, 1920}, 0, 20);
-    auto* root = &canvas->gameObject();
-    root->SetActive(false);
+    auto* root = MakeOverlay(&scene, scenes::Multi_UserKick, 20);
     auto* c = root->AddComponent<Multi_UserKickManager>();
-    MakeImage(root, "Blocker", nullptr, Place::Fill(), Rgb(0, 0, 0, 160));
     auto* panel = MakePanel(root, MURVALE_FIELD(c, kickVotePanel), Place::Centered({900, 720}));
     panel->cornerRadius = theme.panelCornerRadius;
     auto* p = &panel->gameObject();

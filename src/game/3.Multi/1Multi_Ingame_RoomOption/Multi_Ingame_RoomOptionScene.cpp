@@ -47,10 +47,7 @@ Template SubjectTemplate() {
 void Multi_Ingame_RoomOption::BuildScene(engine::SceneData& scene) {
     const Theme& theme = CurrentTheme();
     // over the match (5), under the stand-ins of scenes opened from here and the message box
-    auto* canvas = MakeCanvas(&scene, scenes::Multi_Ingame_RoomOption, {1080, 1920}, 0, 10);
-    auto* root = &canvas->gameObject();
-    MakeImage(root, "Blocker", nullptr, Place::Fill(), Rgb(0, 0, 0, 160));
-    root->SetActive(false);
+    auto* root = MakeOverlay(&scene, scenes::Multi_Ingame_RoomOption, 10);
     auto* c = root->AddComponent<C>();
 
     auto* window = MakePanel(root, MURVALE_FIELD(c, panel), Place::Centered({1040, 1780}));

@@ -36,10 +36,7 @@ Toggle* Switch(engine::GameObject* row, Name name, bool on, std::function<void(c
 
 void Multi_Lobby_MakeRoomManager::BuildScene(engine::SceneData& scene) {
     const Theme& theme = CurrentTheme();
-    auto* canvas = MakeCanvas(&scene, scenes::Multi_Lobby_MakeRoom, {1080, 1920}, 0, 10);
-    auto* root = &canvas->gameObject();
-    MakeImage(root, "Blocker", nullptr, Place::Fill(), Rgb(0, 0, 0, 160));
-    root->SetActive(false);
+    auto* root = MakeOverlay(&scene, scenes::Multi_Lobby_MakeRoom, 10);
     auto* c = root->AddComponent<C>();
 
     auto* panel = &MakePanel(root, "Panel", Place::Centered({1040, 1700}))->gameObject();
