@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <limits>
 #include <mutex>
-#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
