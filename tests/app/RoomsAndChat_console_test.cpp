@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "support/ConsoleRooms.h"
+#include "support/MatchConsole.h"
 
 namespace {
 
@@ -388,27 +388,12 @@ TEST_F(RoomsAndChatConsole, PlayersMakeEnterAndLeaveRoomsThatTheOthersListsFollo
 // ---- a round ---------------------------------------------------------------------------
 
 // Rounds with short phases and pauses, ended early through the server's skip.
-class RoundConsole : public RoomsAndChatConsole {
+class RoundConsole : public testsupport::MatchConsoleTest {
 protected:
     std::vector<std::string> ServerArguments() const override {
         return {"--new-account", "lp=100,tickets=3,tutorial=1", "--fast", "--phase-seconds", "pause-scale=0.05"};
     }
-    // Ends the room's running timed phase once it runs, the game's frames going on meanwhile.
-    void Skip(ConsoleGame& game, const std::string& roomId) {
-        const std::string url = server_->BaseUrl() + ":8080/dev/rooms/" + roomId + "/skip";
-        for (int i = 0; i < 100; ++i) {
-            if (testsupport::PostStatus(url, "") == 200) return;
-            game.Ask("wait scene NoSuchScene 0.05");
-        }
-        ADD_FAILURE() << "no timed phase to skip in room " << roomId;
-    }
     std::string Ingame(ConsoleGame& game, const std::string& name) { return PathOf(game, name, "Multi_Ingame"); }
-    // What a player taps away before he plays on: message boxes and the first-time help.
-    void ClosePopups(ConsoleGame& game) {
-        while (!game.Message().empty()) ASSERT_TRUE(game.CloseMessage());
-        const std::string help = PathOf(game, "btn_helpPopupOK");
-        if (game.Active(help)) game.Expect("click " + help);
-    }
     bool Shows(ConsoleGame& game, const std::string& text) {
         return Eventually(game, [&] { return game.Tree("Multi_Ingame").dump().find(text) != std::string::npos; });
     }
@@ -613,15 +598,7 @@ protected:
         return {"--new-account", "lp=100,tickets=3,tutorial=1", "--seed", "1", "--phase-seconds",
                 "explain=30,talk=30,vote=30,liar=30,pause-scale=0.5"};
     }
-    // Every game's time moves on until the condition holds (at most about 30 s of wall time).
-    bool Until(const std::function<bool()>& holds) {
-        for (int i = 0; i < 300; ++i) {
-            if (holds()) return true;
-            for (auto* g : games_) g->Ask("advance 0.25");
-            games_.front()->Ask("wait scene NoSuchScene 0.05");
-        }
-        return holds();
-    }
+    bool Until(const std::function<bool()>& holds) { return Together(games_, holds); }
     bool LogHolds(ConsoleGame& game, const std::string& part) {
         return game.Tree(Ingame(game, "ChatParent")).dump().find(part) != std::string::npos;
     }

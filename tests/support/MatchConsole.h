@@ -41,11 +41,14 @@ protected:
         return std::string(kRoomPanel) + (i % 2 == 0 ? "LeftContainer/Slot" : "RightContainer/Slot") + std::to_string(i);
     }
 
-    // The player makes a public room from the lobby and is in it; its id.
-    std::string MakeRoom(ConsoleGame& game, const std::string& name) {
+    // The player makes a public room of the game mode (1 normal, 2 spy, 3
+    // fool's word) from the lobby and is in it; its id.
+    std::string MakeRoom(ConsoleGame& game, const std::string& name, int mode = 1) {
         game.Expect("click " + std::string(kLobby) + "btn_AddMakeRoomScene");
         game.Expect("wait scene Multi_Lobby_MakeRoom 20");
         game.Expect("type " + PathOf(game, "roomNameIF", "Multi_Lobby_MakeRoom") + " " + name);
+        if (mode != 1)
+            game.Expect("toggle " + PathOf(game, "tgl_Mode" + std::to_string(mode), "Multi_Lobby_MakeRoom") + " on");
         game.Expect("click " + PathOf(game, "createBtn", "Multi_Lobby_MakeRoom"));
         game.Expect("wait scene Multi_Ingame 20");
         game.Expect("wait text " + std::string(kRoom) + "txt_roomID \"ID : \" 20");
@@ -127,6 +130,36 @@ protected:
     // Waits (at most `seconds` of wall time; 0 looks once) for a log line reading `text`.
     bool WaitForLine(ConsoleGame& game, const std::string& text, double seconds = 10) {
         return Eventually(game, [&] { return HasLine(game, text); }, seconds);
+    }
+
+    // Every game's clock moves on a quarter second at a time, the server's
+    // messages coming in meanwhile, until the condition holds (at most about
+    // `seconds` of wall time): the games of one room keep in step.
+    bool Together(const std::vector<ConsoleGame*>& games, const std::function<bool()>& holds, double seconds = 30) {
+        for (int i = 0; i < seconds * 10; ++i) {
+            if (holds()) return true;
+            for (auto* game : games) game->Ask("advance 0.25");
+            games.front()->Ask("wait scene NoSuchScene 0.05");
+        }
+        return holds();
+    }
+    // Ends the room's running timed phase once one runs, the game's frames going on meanwhile.
+    void Skip(ConsoleGame& game, const std::string& roomId) {
+        const std::string url = server_->BaseUrl() + ":8080/dev/rooms/" + roomId + "/skip";
+        for (int i = 0; i < 100; ++i) {
+            if (PostStatus(url, "") == 200) return;
+            game.Ask("wait scene NoSuchScene 0.05");
+        }
+        ADD_FAILURE() << "no timed phase to skip in room " << roomId;
+    }
+    // What a player taps away before he plays on: message boxes, the
+    // first-time help and the last round's summary.
+    void ClosePopups(ConsoleGame& game) {
+        while (!game.Message().empty()) ASSERT_TRUE(game.CloseMessage());
+        const std::string help = PathOf(game, "btn_helpPopupOK");
+        if (game.Active(help)) game.Expect("click " + help);
+        const std::string summary = std::string(kRoom) + "popup_gameResult";
+        if (game.Active(summary)) game.Expect("click " + PathOf(game, "btn_OK", summary));
     }
 };
 
