@@ -293,6 +293,25 @@ TEST_F(RoundTest, AMissedTurnIsGivenBackByItsTimerAndATimedOutOneIsToldSo) {
     EXPECT_EQ(Balloon(kBob), "2.") << "an empty explanation still takes its number";
 }
 
+TEST_F(RoundTest, AQuickTurnsClosingLineLeavesTheNextExplainersPromptAlone) {
+    ASSERT_NO_FATAL_FAILURE(EnterRoom());
+    StartRound(kCarol);
+    // Bob explains at once and this player's turn comes before Bob's line is over
+    Deliver({Basic("SERVER_EXPLAIN", kBob), Explain("빨강", kBob)});
+    engine.Advance(1);
+    Deliver(Basic("SERVER_EXPLAIN", kId));
+    engine.Advance(1.5);
+    EXPECT_TRUE(match->portraitChatManager->portraitChatWindow->activeSelf()) << "Bob's line's end leaves it open";
+    EXPECT_EQ(match->portraitChatManager->contentsText->text, "IS26 " + std::string(kNick));
+    EXPECT_EQ(PopupText(), "");
+    const int prompts = Played("myTurn");
+    Narration(1);
+    EXPECT_EQ(PopupText(), "IS28 {0}");
+    EXPECT_EQ(Played("myTurn"), prompts + 1);
+    EXPECT_TRUE(match->isMyExplainTurn);
+    EXPECT_FALSE(match->portraitChatManager->portraitChatWindow->activeSelf()) << "its own end closes it";
+}
+
 TEST_F(RoundTest, ALateExplanationIsForAPlayerWithoutOneAndShowsStarred) {
     struct Case {
         const char* why;

@@ -354,7 +354,8 @@ private:
     // The narrator's line, held `seconds`, then `then` while this room lives.
     void Narrate(const std::string& text, int seconds, Then then = {});
     void CloseNarrator();
-    // The close that ends a phase line; none while the result is narrated.
+    // The close that ends a phase line; none while the result is narrated,
+    // nor when a newer line has taken the window (its own end closes it).
     void ClosePhaseNarration();
     void SetStatus(const char* status);
     void PhaseNotice(int status);
@@ -365,6 +366,7 @@ private:
     engine::Task<void> AccountReload(std::int64_t userID);
     engine::Ref<engine::GameObject> voteMarkHome_;  // where the vote mark goes back to
     bool isResultNarrated_ = false;                 // the narration that ends the round runs
+    std::uint64_t followedLine_ = 0;                // the narrator line whose follow-up runs
     std::unique_ptr<MurvaleCommon::SocketRouter> router_;
     bool hostIdleRunning_ = false;
     bool noGameRunning_ = false;

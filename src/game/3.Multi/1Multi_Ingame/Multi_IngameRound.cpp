@@ -34,8 +34,11 @@ void Multi_Ingame::Narrate(const std::string& text, int seconds, Then then) {
     if (!narrator) return;
     PortraitChatManager::Action callback;
     if (then)
-        callback = [self = SelfRef<Multi_Ingame>(), then = std::move(then)] {
-            if (auto* me = self.Get()) then(*me);
+        callback = [self = SelfRef<Multi_Ingame>(), then = std::move(then), line = narrator->StartedCount() + 1] {
+            if (auto* me = self.Get()) {
+                me->followedLine_ = line;
+                then(*me);
+            }
         };
     narrator->ChatStart(murvaleSystemString, text, seconds, std::move(callback));
 }
@@ -45,8 +48,12 @@ void Multi_Ingame::CloseNarrator() {
 }
 
 void Multi_Ingame::ClosePhaseNarration() {
-    // a phase line's close must not take the round's end with it
-    if (!isResultNarrated_) CloseNarrator();
+    // a phase line's close must not take the round's end with it, nor a
+    // newer line (the next explainer's prompt hangs on that one)
+    if (isResultNarrated_) return;
+    auto* narrator = portraitChatManager.Get();
+    if (narrator && narrator->StartedCount() != followedLine_) return;
+    CloseNarrator();
 }
 
 void Multi_Ingame::SetStatus(const char* status) { currentRoomData.gameStatus = status; }

@@ -101,6 +101,7 @@ void PortraitChatManager::ResultChatStart(bool liarArrested, bool spyArrested, s
             rest = t[78] + engine::Format(t[76], spy) + engine::Format(t[77], liar);
     }
     engine::ui::SetPlayerText(idText.Get(), t[20]);
+    ++started_;
     RunTask(ResultNarration(std::move(lead), std::move(rest), std::move(resultCallback), cts.Token()),
             "PortraitChatManager.ResultChatStart");
 }
@@ -130,6 +131,7 @@ void PortraitChatManager::StopWorkAndClose() {
 // ---- typing -----------------------------------------------------------------------
 
 void PortraitChatManager::Start(Speech speech) {
+    ++started_;
     RunTask(Narrate(std::move(speech), cts.Token()), "PortraitChatManager.Narrate");
 }
 

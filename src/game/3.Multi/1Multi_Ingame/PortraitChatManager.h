@@ -4,6 +4,7 @@
 // it and then hands control back through a callback. Every typed message is
 // cancelled by StopWorkAndClose.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -62,6 +63,9 @@ public:
     // Cancels the typing or hold under way (its callback never runs), takes a
     // new cancellation, turns rich text off, hides the window and the hair mask.
     void StopWorkAndClose();
+    // How many operations have started so far: a caller that closes the
+    // window after its own line can tell whether a newer one has the window.
+    std::uint64_t StartedCount() const { return started_; }
 
 private:
     struct Speech {
@@ -79,6 +83,7 @@ private:
     engine::Task<void> ResultNarration(std::string lead, std::string rest, Action callback,
                                        engine::CancellationToken token);
     void SpeakAsPortrait(std::string_view nick);
+    std::uint64_t started_ = 0;
 };
 
 // The narrator window under `parent`: the window with the portrait, the
