@@ -34,7 +34,7 @@ constexpr const char* kUsage =
     "  --new-account    what new accounts start with (lp=100,tickets=3,tutorial=1)\n"
     "  --allow-tokenless  also take player requests that carry no session token\n"
     "  --seed           draw every room's rounds reproducibly from this number\n"
-    "  --fast           short rounds: explain 5, talk 10, vote 5, liar 5, kick 5 s, pauses halved\n"
+    "  --fast           short rounds: explain 5, talk 10, vote 5, liar 5, kick 5 s (pauses kept)\n"
     "  --phase-seconds  round phase lengths over the defaults (or --fast): explain=20,talk=N (the whole\n"
     "                   talk) or talk-per-player=talkSec,vote=15,liar=15,kick=15,pause-scale=1\n";
 

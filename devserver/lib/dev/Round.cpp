@@ -71,7 +71,8 @@ RoundTimes RoundTimes::Fast() {
     t.vote = 5;
     t.liar = 5;
     t.kick = 5;
-    t.pauseScale = 0.5;
+    // the pauses stay whole: each is what the clients' narrator needs for its
+    // lines, and a phase that comes sooner cuts them short
     return t;
 }
 

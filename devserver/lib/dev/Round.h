@@ -37,7 +37,8 @@ struct RoundTimes {
     int kick = 15;           // a kick vote
     double pauseScale = 1;
 
-    // Short rounds: explain 5, talk 10, vote 5, liar 5, kick 5, pauses halved.
+    // Short rounds: explain 5, talk 10, vote 5, liar 5, kick 5; the pauses
+    // are the clients' narration and stay as they are.
     static RoundTimes Fast();
 };
 
