@@ -352,4 +352,49 @@ TEST_F(MatchScreenTest, EightSeatsAlternateBetweenTheColumnsUnderTheButtonsAndTh
               match->multiChatManager.Get());
 }
 
+TEST_F(MatchScreenTest, NothingOfTheRoundCoversItsNeighbourAndLongWordsStayInsideBalloonsAndReadyMark) {
+    auto overlap = [](const engine::ui::Rect& a, const engine::ui::Rect& b) {
+        return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+    };
+    auto balloons = [](const IngameUserSlot& seat) {
+        return std::vector<engine::ui::Rect>{engine::ui::RectOf(&seat.chatBallon->gameObject())->worldRect(),
+                                             engine::ui::RectOf(seat.explainBallon.Get())->worldRect()};
+    };
+    for (std::size_t i = 0; i < match->userSlots.size(); ++i)
+        for (std::size_t j = i + 1; j < match->userSlots.size(); ++j)
+            for (const auto& a : balloons(*match->userSlots[i]))
+                for (const auto& b : balloons(*match->userSlots[j]))
+                    EXPECT_FALSE(overlap(a, b)) << "seats " << i << " and " << j;
+
+    // the round's buttons at the chat log's head stand apart, as the talk shows them
+    Multi_Ingame::INGAME_BTN_ONOFF.Invoke(true, true);
+    engine.Tick(0);
+    std::vector<engine::ui::Rect> buttons;
+    for (const char* name : {"roundButtons/btn_hint", "roundButtons/btn_lateExplain", "talkButtons/btn_timeMinus",
+                             "talkButtons/btn_timePlus"})
+        buttons.push_back(engine::ui::RectOf(SceneRoot(scenes::Multi_Ingame)->Find(std::string("ingamePanel/ButtonsDummy/") + name))
+                              ->worldRect());
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        for (std::size_t j = i + 1; j < buttons.size(); ++j) EXPECT_FALSE(overlap(buttons[i], buttons[j])) << i << j;
+    // nor over a top seat's balloon, the vote's button
+    for (const auto& button : buttons)
+        for (std::size_t i : {0u, 1u})
+            for (const auto& balloon : balloons(*match->userSlots[i])) EXPECT_FALSE(overlap(button, balloon)) << i;
+
+    // what fits inside its label at the size the label draws it
+    auto fits = [](const engine::ui::Text* label) {
+        const auto layout = label->Layout();
+        const auto box = label->rectTransform()->rect();
+        return layout.width <= box.width && layout.height <= box.height;
+    };
+    auto* seat = match->userSlots[1].Get();
+    seat->ReceiveExplain(std::string(33, 'a') + " " + std::string(66, 'b'), 1);
+    EXPECT_TRUE(fits(seat->explainBallonText.Get()));
+    seat->ShowChatBallon("가나다라마바사아자차카타파하 가나다라마바사아자차카타파하 가나다라마바사");
+    EXPECT_TRUE(fits(seat->chatballonText.Get()));
+    auto* ready = seat->readyMark->Find("Text")->GetComponent<engine::ui::Text>();
+    ready->text = "Ready for the next round";
+    EXPECT_TRUE(fits(ready));
+}
+
 }  // namespace

@@ -119,6 +119,16 @@ TEST_F(NarratorTest, APlayersExplanationShowsHisCharacterAndHisWordsAsWritten) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(NarratorTest, AMessageOfManyLinesShrinksToStayInsideTheWindow) {
+    std::string lines;
+    for (int i = 0; i < 6; ++i) lines += "라이어는 누구였을까요 라이어는 누구였을까요\n";
+    narrator->ChatStart("머베일", lines, 1, {});
+    TypeOut();
+    const auto* text = narrator->contentsText.Get();
+    EXPECT_EQ(text->text, lines);
+    EXPECT_LE(text->Layout().height, text->rectTransform()->rect().height);
+}
+
 TEST_F(NarratorTest, ALateMessageWaitsAndAStopDuringTheWaitMeansItNeverComes) {
     int calls = 0;
     narrator->LateChatStart("late", "hello", 3, 1, [&] { ++calls; });

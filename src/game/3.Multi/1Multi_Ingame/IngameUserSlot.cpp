@@ -23,7 +23,11 @@ constexpr std::size_t kBackground = 13;
 constexpr std::size_t kNamePlate = 14;
 
 // Both balloons: pivot at their lower-left corner, beside the seat's middle.
-constexpr Vector2 kBalloonSize{800, 160};
+// They open towards the middle of the screen from both columns, so one is a
+// little under half the room between the columns wide: a row's two balloons
+// meet without covering each other. The top row's stay below the buttons at
+// the head of the chat log.
+constexpr Vector2 kBalloonSize{800, 220};
 constexpr Vector2 kBalloonPivot{0, 0};
 constexpr Vector2 kLeftAnchor{1, 0.5f};
 constexpr Vector2 kLeftPosition{-50, -30};
@@ -32,14 +36,17 @@ constexpr Vector2 kRightPosition{50, -30};
 constexpr Vector2 kMirror{-1, 1};
 // The balloon's text, at its bottom middle.
 constexpr Vector2 kBalloonTextPosition{400, 25};
-constexpr Vector2 kBalloonTextSize{760, 110};
-constexpr int kBalloonFontSize = 56;
+constexpr Vector2 kBalloonTextSize{760, 185};
+// A long explanation shrinks to fit its balloon.
+constexpr int kBalloonFontSize = 80;
+constexpr int kBalloonLeastFontSize = 28;
 // Balloons are drawn at this scale of their own units: the holder is that
 // much larger than the seat and scaled down onto it, so its edges are the
 // seat's and the balloon geometry above stays in balloon units.
-constexpr float kBalloonScale = 0.6f;
+constexpr float kBalloonScale = 0.375f;
 
 const char* const kBalloonHolder = "*P";
+constexpr int kReadyLeastFontSize = 14;
 
 engine::ui::Template BalloonTemplate(const char* name, engine::Color colour, bool withButton,
                                      bool withCountdown) {
@@ -55,6 +62,9 @@ engine::ui::Template BalloonTemplate(const char* name, engine::Color colour, boo
             Place::At({0, 0}, kBalloonTextPosition, kBalloonTextSize, {0.5f, 0}));
         label->color = engine::Color::Black();
         label->richText = false;  // players' words, shown as typed
+        label->bestFit = true;
+        label->bestFitMaxSize = kBalloonFontSize;
+        label->bestFitMinSize = kBalloonLeastFontSize;
         return root;
     };
 }
@@ -373,8 +383,12 @@ IngameUserSlot* MakeIngameUserSlot(GameObject* parent, std::string name, const P
                                         Place{{0.1f, 0.25f}, {0.9f, 0.42f}}, engine::ui::Rgb(68, 165, 157));
     ready->raycastTarget = false;
     ready->cornerRadius = 12;
-    engine::ui::MakeLabel(&ready->gameObject(), "Text", theme.buttonLabel, Place::Fill(),
-                          Murvale::GetSafeText(Murvale::IngameSceneText, 2));
+    // a longer word than the usual one shrinks to stay on the mark
+    auto* readyText = engine::ui::MakeLabel(&ready->gameObject(), "Text", theme.buttonLabel, Place::Fill(6, 2, 6, 2),
+                                            Murvale::GetSafeText(Murvale::IngameSceneText, 2));
+    readyText->bestFit = true;
+    readyText->bestFitMaxSize = theme.buttonLabel.fontSize;
+    readyText->bestFitMinSize = kReadyLeastFontSize;
     ready->gameObject().SetActive(false);
 
     const float reach = 0.5f / kBalloonScale;

@@ -172,7 +172,9 @@ void Multi_Ingame::BuildScene(engine::SceneData& scene) {
     MultiHostBtn::Attach(&start->gameObject())->OnOff(false);
 
     const Place small = Place::At({1, 1}, {0, 0}, {90, 90}, {1, 1});
-    auto* talk = &MakeRow(dummy, "talkButtons", Place::At({1, 1}, {-kChatWindowLeft - 12, -12}, {196, 90}, {1, 1}), 16,
+    // the round's buttons share the chat log's head: the time buttons at its
+    // right, the hint and late-explanation buttons at its left, apart
+    auto* talk = &MakeRow(dummy, "talkButtons", Place::At({1, 1}, {-kChatWindowLeft - 12, -12}, {188, 90}, {1, 1}), 8,
                           {}, TextAnchor::MiddleRight)
                       ->gameObject();
     auto* minus = MakeButton(talk, "btn_timeMinus", "-", small);
@@ -185,15 +187,19 @@ void Multi_Ingame::BuildScene(engine::SceneData& scene) {
         if (auto* m = self.Get()) m->RequestExtraTime(true);
     });
     IngameBtn::Attach(plus, true)->OnOff(false, false);
-    auto* roundLeft = &MakeRow(dummy, "roundButtons", Place::At({0, 1}, {kChatWindowLeft + 12, -12}, {400, 90}, {0, 1}),
-                               16, {}, TextAnchor::MiddleLeft)
+    auto* roundLeft = &MakeRow(dummy, "roundButtons", Place::At({0, 1}, {kChatWindowLeft + 12, -12}, {340, 90}, {0, 1}),
+                               8, {}, TextAnchor::MiddleLeft)
                            ->gameObject();
-    auto* hint = LabelledButton(roundLeft, "btn_hint", MURVALE_FIELD(ui, txt_hint), Place::At({0.5f, 0.5f}, {0, 0}, {170, 90}));
+    auto* hint = LabelledButton(roundLeft, "btn_hint", MURVALE_FIELD(ui, txt_hint), Place::At({0.5f, 0.5f}, {0, 0}, {140, 90}));
     OnClick(hint, c, &Multi_Ingame::ShowOrHidePlayerArgument);
     IngameBtn::Attach(hint, false);
     hint->gameObject().SetActive(false);
     auto* late = LabelledButton(roundLeft, "btn_lateExplain", MURVALE_FIELD(ui, txt_lateExplain),
-                                Place::At({0.5f, 0.5f}, {0, 0}, {200, 90}));
+                                Place::At({0.5f, 0.5f}, {0, 0}, {192, 90}));
+    if (auto* label = ui->txt_lateExplain.Get()) {
+        label->bestFit = true;  // a longer word than the usual one stays on the button
+        label->bestFitMaxSize = theme.buttonLabel.fontSize;
+    }
     OnClick(late, c, &Multi_Ingame::SendLateExplain);
     IngameBtn::Attach(late, false);
     late->gameObject().SetActive(false);

@@ -12,6 +12,8 @@ namespace {
 using engine::GameObject;
 using engine::ui::Place;
 
+constexpr int kLeastFontSize = 18;
+
 void Show(const engine::Ref<GameObject>& object, bool on) {
     if (auto* o = object.Get()) o->SetActive(on);
 }
@@ -203,6 +205,10 @@ PortraitChatManager* MakePortraitChatManager(GameObject* parent, engine::ui::Nam
                                            theme.body.Colored(engine::Color::White()).Aligned(engine::ui::TextAnchor::UpperLeft),
                                            Place::Fill(230, 16, 24, 72));
     contents->richText = false;
+    // the result's several lines shrink to stay inside the window
+    contents->bestFit = true;
+    contents->bestFitMaxSize = theme.body.fontSize;
+    contents->bestFitMinSize = kLeastFontSize;
 
     root->SetActive(false);
     return name.Bind(manager);
