@@ -364,6 +364,16 @@ TEST_F(LobbyTest, LeavingARoomShowsTheLpChangeAndUnloadsItsLeftoverSideScenes) {
     EXPECT_EQ(PopupText(), "MultiLobbyScene 29\n\n<size=40>-3");
     engine.Tick(0);
     EXPECT_FALSE(engine::SceneManager::IsLoaded(scenes::Multi_Ingame_Report));
+
+    // the box a room shows as it takes the player out (the LP floor) stays
+    popup->PopupPanelClear();
+    engine::SceneManager::LoadScene(scenes::Multi_Ingame, engine::LoadSceneMode::Additive);
+    engine.Tick(0);
+    popup->PopupPanelOn("MultiLobbyScene 17", false);
+    engine::SceneManager::UnloadSceneAsync(scenes::Multi_Ingame);
+    engine.Tick(0);
+    engine.Tick(0);
+    EXPECT_EQ(PopupText(), "MultiLobbyScene 17");
 }
 
 TEST_F(LobbyTest, TheTutorialNoticeShowsAtEveryRefreshOnlyWhileTheLobbyIsTheActiveScene) {

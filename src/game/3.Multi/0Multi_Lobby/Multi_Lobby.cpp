@@ -166,8 +166,10 @@ void Multi_Lobby::SceneUnloaded(const engine::Scene& scene) {
         AutoRefreshRoom();
         RunTask(GetUserItemList(), "Multi_Lobby.GetUserItemList");
         OnJoinedChannel();
-        // the account as the room last reloaded it; the refresh above lands later
-        if (Multi_Option::lpVariance())
+        // the account as the room last reloaded it; the refresh above lands later.
+        // A box the room left up (why it took the player out) is not covered.
+        auto* popup = PopupManager::Instance();
+        if (Multi_Option::lpVariance() && !(popup && popup->IsShown()))
             if (auto* user = UserData::Instance())
                 Message(Murvale::MultiLobbySceneText[29] + "\n\n<size=40>" + Signed(user->info.Lpoints - orginLP));
         for (const char* side : kRoomSideScenes) UnloadSceneIfExists(side);
