@@ -21,7 +21,6 @@ using testsupport::ConsoleGame;
 
 constexpr const char* kOptionScene = "Multi_Ingame_RoomOption";
 constexpr const char* kOptions = "Multi_Ingame_RoomOption/panel/Options/";
-constexpr const char* kOptionPanel = "Multi_Ingame_RoomOption/panel";
 constexpr const char* kOptionOK = "Multi_Ingame_RoomOption/panel/Buttons/btn_OK";
 constexpr const char* kOptionClose = "Multi_Ingame_RoomOption/panel/Buttons/btn_CloseScene";
 constexpr const char* kNoHostCover = "Multi_Ingame_RoomOption/panel/blocker_NoHost";
@@ -51,18 +50,6 @@ protected:
         ASSERT_FALSE(room.empty());
         for (int i = 1; i < 4; ++i) EnterRoom(*games[i], title);
         ASSERT_TRUE(Eventually(*games[0], [&] { return SeatsOf(*games[0])[3].name == "David"; }));
-    }
-    // The player taps the room's option button once it takes taps and waits
-    // for the scene's controls, the common ones filled from the record read
-    // again (the room's name is never empty).
-    void OpenOptions(ConsoleGame& game) {
-        const std::string button = std::string(testsupport::kRoom) + "topButtons/optionBtn";
-        ASSERT_TRUE(Eventually(game, [&] { return game.Interactable(button); })) << game.name();
-        game.Expect("click " + button);
-        game.Expect("wait scene " + std::string(kOptionScene) + " 20");
-        game.Expect("wait active " + std::string(kOptionPanel) + " 20");
-        ASSERT_TRUE(Eventually(game, [&] { return !game.Text(std::string(kOptions) + "RoomName/if_roomName").empty(); }))
-            << game.name();
     }
     // Taps OK or close; the scene goes, and the option button is back 3 s later.
     void LeaveOptions(ConsoleGame& game, const char* button) {

@@ -1,7 +1,9 @@
 // Rounds of a liar room of five played through the game executables against
 // the development server executable, the games' clocks moving in step while
 // the server's messages come in: a player entering while a round runs
-// watches it and plays the next one.
+// watches it and plays the next one; a spy room whose caught spy falls below
+// the LP floor and leaves, and the fool's word the liar is shown instead of
+// his role.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -177,6 +179,86 @@ TEST_F(RoundObserverConsole, APlayerEnteringMidRoundWatchesItAndPlaysTheNextOne)
     EXPECT_TRUE(Together(five, [&] { return e->Text(LPChange()) == "3" && d->Text(LPChange()) == "-8"; }))
         << e->Text(LPChange()) << " " << d->Text(LPChange());
     EXPECT_EQ(LpOf(1005), 103);
+
+    for (auto* game : five) game->Quit();
+}
+
+TEST_F(RoundObserverConsole, ASpyRoomOfFiveLosesTheCaughtSpyBelowTheFloorAndTheLiarOfAFoolsWordRoundSeesThatWord) {
+    auto a = Start("A"), b = Start("B"), c = Start("C"), d = Start("D"), e = Start("E");
+    ASSERT_TRUE(a && b && c && d && e);
+    const std::vector<ConsoleGame*> five{a.get(), b.get(), c.get(), d.get(), e.get()};
+    Meet(five, {"Alice", "Bobby", "Carol", "David", "Erin"});
+    const std::string room = MakeRoom(*a, "Spies", 2);
+    ASSERT_FALSE(room.empty());
+    for (auto* game : {b.get(), c.get(), d.get(), e.get()}) EnterRoom(*game, "Spies");
+    ASSERT_TRUE(server_->WaitForLog("room " + room + ": JOIN from 1005 to 5 members"));
+    // David has 21 LP when the round starts: losing it takes him under 20
+    DevAnswer(7005, "/dev/account", json{{"userid", 1004}, {"Lpoints", 21}});
+    ASSERT_EQ(Dev(8080, "/dev/rooms/" + room + "/next",
+                  {{"liarId", 1002}, {"spyId", 1004}, {"keyword", kKeyword}, {"order", {1001, 1002, 1003, 1004, 1005}}}),
+              200);
+    ReadyAndStart(five, *a, room);
+
+    // the liar is told his role, the spy the word and his role, the others the word
+    const std::vector<std::string> words{kKeyword, "IngameScene 84", kKeyword, std::string(kKeyword) + " (ShortMode 2)", kKeyword};
+    for (std::size_t i = 0; i < five.size(); ++i)
+        EXPECT_TRUE(Together(five, [&] { return five[i]->Text(WordOrRole()) == words[i]; }))
+            << five[i]->name() << ": " << five[i]->Text(WordOrRole());
+    SkipTurns(*a, room, 1, 5);
+    ASSERT_TRUE(server_->WaitForLog("room " + room + ": PHASE_TALK", 20));
+    Skip(*a, room);
+
+    // three catch the spy, the liar goes free: the normal players win
+    for (auto* game : five) ClosePopups(*game);
+    for (auto* game : {a.get(), c.get(), e.get()}) VoteFor(five, *game, "David");
+    for (auto* game : {b.get(), d.get()}) VoteFor(five, *game, "Bobby");
+    for (auto* game : five)
+        EXPECT_TRUE(Together(five, [&] { return game->Text(InRoom("resultWindow/resultText")) == "David : 3\nBobby : 2\n"; }))
+            << game->name() << ": " << game->Text(InRoom("resultWindow/resultText"));
+    // (David's own log goes with his room, below)
+    const std::vector<ConsoleGame*> four{a.get(), b.get(), c.get(), e.get()};
+    EveryLog(four, "IngameScene 84 & ShortMode 2 IngameScene 91");
+    for (auto* game : four) EXPECT_EQ(CountLines(*game, "[ShortMode 2] : David"), 1) << game->name();
+    EXPECT_EQ(server_->CountLog("room " + room + ": PHASE_LIAR_SELECT"), 0);
+
+    // the reload takes David, now at 18 LP, out of the room into the lobby
+    EXPECT_TRUE(Together(five, [&] { return d->Message() == "MultiLobbyScene 17"; })) << d->Message();
+    EXPECT_FALSE(InScene(*d, "Multi_Ingame"));
+    EXPECT_TRUE(InScene(*d, "Multi_Lobby"));
+    EXPECT_EQ(LpOf(1004), 18);
+    EveryLog(four, "David IngameScene 14");
+    EXPECT_TRUE(Together(four, [&] { return a->Text(LPChange()) == "3" && b->Text(LPChange()) == "-5"; }))
+        << a->Text(LPChange()) << " " << b->Text(LPChange());
+
+    // the host turns the room to the fool's word; the liar is shown another word of the subject
+    for (auto* game : four) ClosePopups(*game);
+    OpenOptions(*a);
+    const std::string options = "Multi_Ingame_RoomOption/panel/Options/";
+    EXPECT_EQ(a->Text(options + "Mode/modeBG/txt_mode"), "Mode 2");
+    a->Expect("click " + options + "Mode/btn_ModeNext");
+    EXPECT_EQ(a->Text(options + "Mode/modeBG/txt_mode"), "Mode 3");
+    a->Expect("click Multi_Ingame_RoomOption/panel/Buttons/btn_OK");
+    EveryLog(four, "IngameScene 42 Mode 3");
+    ASSERT_EQ(Dev(8080, "/dev/rooms/" + room + "/next",
+                  {{"liarId", 1003}, {"keyword", kKeyword}, {"foolWord", "된장찌개"}, {"order", {1001, 1002, 1003, 1005}}}),
+              200);
+    ReadyAndStart(four, *a, room);
+    for (auto* game : four) {
+        const std::string word = game == c.get() ? "된장찌개" : kKeyword;
+        EXPECT_TRUE(Together(four, [&] { return game->Text(WordOrRole()) == word; }))
+            << game->name() << ": " << game->Text(WordOrRole());
+    }
+    // nobody votes: the fooled liar's side wins, and the result names his word
+    SkipTurns(*a, room, 6, 9);
+    ASSERT_TRUE(server_->WaitForLog("room " + room + ": PHASE_TALK", 20, 2));
+    Skip(*a, room);
+    ASSERT_TRUE(server_->WaitForLog("room " + room + ": PHASE_VOTE", 20, 2));
+    Skip(*a, room);
+    EveryLog(four, "IngameScene 92");
+    for (auto* game : four) {
+        EXPECT_EQ(CountLines(*game, "[ShortMode 3] : Carol"), 1) << game->name();
+        EXPECT_EQ(CountLines(*game, "[IngameScene 90] : 된장찌개"), 1) << game->name();
+    }
 
     for (auto* game : five) game->Quit();
 }

@@ -69,6 +69,20 @@ protected:
         game.Expect("wait text " + std::string(kRoom) + "txt_roomID \"ID : \" 20");
     }
 
+    // The player taps the room's option button once it takes taps and waits
+    // for the scene's controls, the common ones filled from the record read
+    // again (the room's name is never empty).
+    void OpenOptions(ConsoleGame& game) {
+        const std::string button = std::string(kRoom) + "topButtons/optionBtn";
+        ASSERT_TRUE(Eventually(game, [&] { return game.Interactable(button); })) << game.name();
+        game.Expect("click " + button);
+        game.Expect("wait scene Multi_Ingame_RoomOption 20");
+        game.Expect("wait active Multi_Ingame_RoomOption/panel 20");
+        ASSERT_TRUE(Eventually(game, [&] {
+            return !game.Text("Multi_Ingame_RoomOption/panel/Options/RoomName/if_roomName").empty();
+        })) << game.name();
+    }
+
     // The first-time help the round opens over the room: waits for it and
     // closes it; its text, "" when none came.
     std::string CloseHelp(ConsoleGame& game, double seconds = 10) {
