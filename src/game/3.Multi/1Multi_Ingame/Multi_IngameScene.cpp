@@ -264,6 +264,10 @@ void Multi_Ingame::BuildScene(engine::SceneData& scene) {
     auto* notice = MakeSuperHostManager(root, root, Place::At({1, 1}, {-30, -kTopBar - 16}, {150, 76}, {1, 1}));
     notice->manager = c->SelfRef<Base_GameManager>();
     c->superHostManager = notice->SelfRef<SuperHostManager>();
+    // the open settings panel lies over the notice button, which would hide
+    // its close button; the notice's own panel over both
+    settings->gameObject().SetAsLastSibling();
+    notice->gameObject().SetAsLastSibling();
     ui->InitUITexts();
     ui->SlotSetting();
     ui->MakeNewLowerSpace();
