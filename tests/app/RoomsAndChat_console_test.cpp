@@ -393,7 +393,6 @@ protected:
     std::vector<std::string> ServerArguments() const override {
         return {"--new-account", "lp=100,tickets=3,tutorial=1", "--fast", "--phase-seconds", "pause-scale=0.05"};
     }
-    std::string Ingame(ConsoleGame& game, const std::string& name) { return PathOf(game, name, "Multi_Ingame"); }
     bool Shows(ConsoleGame& game, const std::string& text) {
         return Eventually(game, [&] { return game.Tree("Multi_Ingame").dump().find(text) != std::string::npos; });
     }

@@ -157,6 +157,8 @@ protected:
         }
         return holds();
     }
+    // The path of the one object of that name in the match scene.
+    std::string Ingame(ConsoleGame& game, const std::string& name) { return PathOf(game, name, "Multi_Ingame"); }
     // Ends the room's running timed phase once one runs, the game's frames going on meanwhile.
     void Skip(ConsoleGame& game, const std::string& roomId) {
         const std::string url = server_->BaseUrl() + ":8080/dev/rooms/" + roomId + "/skip";
