@@ -20,6 +20,7 @@
 #include "TestServer.h"
 #include "dev/GameServer.h"
 #include "dev/Rooms.h"
+#include "dev/Round.h"
 #include "engine/DateTime.h"
 #include "engine/Engine.h"
 #include "engine/Task.h"
@@ -1149,7 +1150,8 @@ TEST_F(RoundRoomsTest, AFixedRoundPlaysOutOnEverySocketAndTheRoomPlaysAgain) {
     // the others' turns run out through the development control
     for (std::size_t turn = 1; turn < 4; ++turn) {
         marks = Counts();
-        Pass(3);
+        // an explanation is typed on the clients before it is shown 3 s
+        Pass(turn == 1 ? devserver::dev::Round::TurnPause("빨갛고 둥근 것") : 3);
         EXPECT_EQ(AllHear(marks, "SERVER_EXPLAIN")["payload"]["userId"], seated[turn].id);
         ASSERT_EQ(Post(kHub, "/dev/rooms/" + id + "/skip", "").status, 200);
         EXPECT_EQ(AllHear(marks, "EXPLAIN_TIMEOUT")["payload"]["userId"], seated[turn].id);

@@ -1,6 +1,6 @@
 // The round engine's pauses against what the game's narrator needs on the
 // screen: each phase message that opens something over the narrator (the
-// first turn's line, the vote, the last guess) or ends the round comes no
+// next turn's line, the vote, the last guess) or ends the round comes no
 // sooner than the narration before it has been typed and held, with the
 // shipped texts, long words and long nicknames, typed at the client's frame
 // rate on the virtual clock.
@@ -92,6 +92,11 @@ TEST_F(RoundNarrationTest, DefaultAndFastRoundsWaitForTheNarrationBeforeTheNextP
                                   narrator->ResultChatStart(!spyArrested, spyArrested, longNick, longNick, 2, done);
                               });
                           }));
+    // the longest explanation, shown with its speaker
+    const std::string explanation(100, 'x');
+    const double explain = Lasts([&](PortraitChatManager::Action done) {
+        narrator->ShowUserExplain({}, longNick, explanation, 3, done);
+    });
     const double pick = Lasts([&](PortraitChatManager::Action done) {
         narrator->ShowSelectedWordChat(longWord + "x", longWord, 3, done);
     });
@@ -104,6 +109,7 @@ TEST_F(RoundNarrationTest, DefaultAndFastRoundsWaitForTheNarrationBeforeTheNextP
         SCOPED_TRACE(c.name);
         const double scale = c.times.pauseScale;
         EXPECT_LE(start, dev::Round::kStartPause * scale) << "the first turn";
+        EXPECT_LE(explain, dev::Round::TurnPause(explanation) * scale) << "the next turn";
         EXPECT_LE(vote, dev::Round::kVoteLead * scale) << "the vote's balloons";
         EXPECT_LE(result, dev::Round::kResultHold * scale) << "the last guess";
         EXPECT_LE(pick, dev::Round::kPickHold * scale) << "the room waiting again";

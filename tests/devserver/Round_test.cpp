@@ -397,7 +397,10 @@ TEST_F(RoundTest, ExplanationTurnsRunInOrderWithTheirTicksAndPauses) {
     ASSERT_EQ(Codes(mark), std::vector<std::string>{"EXPLAIN"});
     EXPECT_EQ(sent[mark].payload, std::string(100, 'x'));
     EXPECT_EQ(sent[mark].senderId, a);
-    Run(2.75);
+    // the clients type it, then show it 3 s
+    const double pause = dev::Round::TurnPause(std::string(100, 'x'));
+    EXPECT_DOUBLE_EQ(pause, 3 + 100 * dev::Round::kTypingSeconds);
+    Run(pause - 0.25);
     EXPECT_EQ(Codes(mark, true), std::vector<std::string>{"EXPLAIN"}) << "no tick after the explanation";
     Run(0.25);
     ASSERT_EQ(sent.back().code, "TICK");

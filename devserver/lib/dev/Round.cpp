@@ -64,6 +64,13 @@ bool LiarSideWins(bool liarArrested, bool spyArrested, const std::optional<std::
     return !spyArrested;
 }
 
+double Round::TurnPause(std::string_view explanation) {
+    // one character a UTF-8 lead byte
+    const auto characters = std::count_if(explanation.begin(), explanation.end(),
+                                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    return kTurnPause + static_cast<double>(characters) * kTypingSeconds;
+}
+
 RoundTimes RoundTimes::Fast() {
     RoundTimes t;
     t.explain = 5;
@@ -575,7 +582,7 @@ struct Round::Impl {
             player->turnDone = true;
             ToAll("EXPLAIN", explanation, sender);
             step = Step::AfterTurn;
-            due = After(now, kTurnPause);
+            due = After(now, TurnPause(explanation));
             return "";
         }
         if (code == "LATE_EXPLAIN") {

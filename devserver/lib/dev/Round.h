@@ -83,11 +83,15 @@ class Round {
 public:
     // Pauses between phases, in seconds before pauseScale.
     static constexpr double kStartPause = 6;      // round start and word distribution
-    static constexpr double kTurnPause = 3;       // each explanation on screen
+    static constexpr double kTurnPause = 3;       // each explanation on screen, once typed
     static constexpr double kTalkLead = 2;        // the talk's narrator line
     static constexpr double kVoteLead = 2.5;      // the vote's narrator line
     static constexpr double kResultHold = 10;     // the result narration
     static constexpr double kPickHold = 4;        // the pick's narration
+    // The clients' narrator types about one character a frame at 60 frames a second.
+    static constexpr double kTypingSeconds = 1.0 / 60;
+    // The pause after an explanation (before pause-scale): typed, then shown.
+    static double TurnPause(std::string_view explanation);
     // Seconds the explanation and vote timers run ahead of what clients show.
     static constexpr int kTimerLead = 2;
     // A caught liar's client sends its empty pick at 0; it gets this long to arrive.
