@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -146,6 +147,10 @@ TEST_F(RoomItemsConsole, TheTimeChangeTheEraserAndTheLPRecoveryWorkForEveryoneOn
     EXPECT_TRUE(server_->WaitForLog("POST :7006/users/ingameitemuse -> 200"));
     EveryLogHolds("IngameScene 45 Carol", 2);
     EXPECT_GT(RoundOnServer(id).value("sec", 0), before + 10) << "the talk runs longer for everyone";
+    // and every game's talk timer counts from the longer time
+    const auto shown = [&](ConsoleGame& g) { return std::atoi(g.Text(Ingame(g, "timerText")).c_str()); };
+    for (auto* g : games_)
+        EXPECT_TRUE(Until([&] { return shown(*g) > before + 5; })) << g->name() << ": " << shown(*g) << " after " << before;
     EXPECT_EQ(OwnedOnServer(1003, 31), 0);
     // spent: the time buttons are off again and a third press sends nothing
     EXPECT_FALSE(c->Interactable(plus(*c)));
