@@ -2,10 +2,13 @@
 // the development server executable, the games' clocks moving in step while
 // the server's messages come in: a player entering while a round runs
 // watches it and plays the next one; a spy room whose caught spy falls below
-// the LP floor and leaves, and the fool's word the liar is shown instead of
-// his role.
+// the LP floor and leaves, the fool's word the liar is shown instead of his
+// role, and the open book.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -82,6 +85,32 @@ protected:
         ASSERT_TRUE(Together(games, [&] { return !voter.Active(std::string(testsupport::kRoomPanel) + "portraitChatManager"); }));
         voter.Expect("click " + SeatPath(seat) + "/*P/explainBallon");
         voter.Expect("click " + PathOf(voter, "btn_vote", "Multi_Ingame"));
+    }
+    // The words the open book shows, in order.
+    std::vector<std::string> OpenBookWords(ConsoleGame& game) {
+        std::vector<std::string> words;
+        const auto panel = game.Tree(InRoom("panel_OpenBook"));
+        if (!testsupport::ActiveOf(&panel)) return words;
+        std::function<void(const json&)> walk = [&](const json& node) {
+            for (const auto& child : node.value("children", json::array())) {
+                if (!child.value("active", false)) continue;
+                const std::string name = child.value("name", "");
+                if (name.size() > 4 && name.starts_with("word") && std::isdigit(static_cast<unsigned char>(name[4]))) {
+                    std::function<std::string(const json&)> text = [&](const json& n) -> std::string {
+                        if (n.contains("text") && n["text"].is_string() && !n["text"].get<std::string>().empty())
+                            return n["text"].get<std::string>();
+                        for (const auto& c : n.value("children", json::array()))
+                            if (auto t = text(c); !t.empty()) return t;
+                        return "";
+                    };
+                    words.push_back(text(child));
+                } else {
+                    walk(child);
+                }
+            }
+        };
+        walk(panel);
+        return words;
     }
     int64_t LpOf(int64_t userId) { return DevAnswer(7005, "/dev/account", json{{"userid", userId}}).value("Lpoints", -1); }
 };
@@ -183,7 +212,7 @@ TEST_F(RoundObserverConsole, APlayerEnteringMidRoundWatchesItAndPlaysTheNextOne)
     for (auto* game : five) game->Quit();
 }
 
-TEST_F(RoundObserverConsole, ASpyRoomOfFiveLosesTheCaughtSpyBelowTheFloorAndTheLiarOfAFoolsWordRoundSeesThatWord) {
+TEST_F(RoundObserverConsole, ASpyRoomLosesItsCaughtSpyBelowTheFloorThenPlaysAFoolsWordAndAnOpenBookRound) {
     auto a = Start("A"), b = Start("B"), c = Start("C"), d = Start("D"), e = Start("E");
     ASSERT_TRUE(a && b && c && d && e);
     const std::vector<ConsoleGame*> five{a.get(), b.get(), c.get(), d.get(), e.get()};
@@ -222,9 +251,9 @@ TEST_F(RoundObserverConsole, ASpyRoomOfFiveLosesTheCaughtSpyBelowTheFloorAndTheL
     EXPECT_EQ(server_->CountLog("room " + room + ": PHASE_LIAR_SELECT"), 0);
 
     // the reload takes David, now at 18 LP, out of the room into the lobby
-    EXPECT_TRUE(Together(five, [&] { return d->Message() == "MultiLobbyScene 17"; })) << d->Message();
-    EXPECT_FALSE(InScene(*d, "Multi_Ingame"));
+    EXPECT_TRUE(Together(five, [&] { return !InScene(*d, "Multi_Ingame"); }));
     EXPECT_TRUE(InScene(*d, "Multi_Lobby"));
+    EXPECT_EQ(d->Message(), "MultiLobbyScene 17");
     EXPECT_EQ(LpOf(1004), 18);
     EveryLog(four, "David IngameScene 14");
     EXPECT_TRUE(Together(four, [&] { return a->Text(LPChange()) == "3" && b->Text(LPChange()) == "-5"; }))
@@ -258,6 +287,36 @@ TEST_F(RoundObserverConsole, ASpyRoomOfFiveLosesTheCaughtSpyBelowTheFloorAndTheL
     for (auto* game : four) {
         EXPECT_EQ(CountLines(*game, "[ShortMode 3] : Carol"), 1) << game->name();
         EXPECT_EQ(CountLines(*game, "[IngameScene 90] : 된장찌개"), 1) << game->name();
+    }
+
+    // the room turns to the open book: every player has the candidates from
+    // the round's start; the liar leaving then cancels the round
+    for (auto* game : four) ClosePopups(*game);
+    OpenOptions(*a);
+    a->Expect("click " + options + "Mode/btn_ModeNext");
+    EXPECT_EQ(a->Text(options + "Mode/modeBG/txt_mode"), "Mode 4");
+    a->Expect("click Multi_Ingame_RoomOption/panel/Buttons/btn_OK");
+    EveryLog(four, "IngameScene 42 Mode 4");
+    ASSERT_EQ(Dev(8080, "/dev/rooms/" + room + "/next",
+                  {{"liarId", 1005}, {"keyword", kKeyword}, {"order", {1001, 1002, 1003, 1005}}}),
+              200);
+    ReadyAndStart(four, *a, room);
+    for (auto* game : four) {
+        EXPECT_TRUE(Together(four, [&] {
+            const auto words = OpenBookWords(*game);
+            return words.size() == 20 && std::count(words.begin(), words.end(), kKeyword) == 1;
+        })) << game->name() << ": " << OpenBookWords(*game).size() << " words";
+        EXPECT_TRUE(game->Active(InRoom("btn_OpenBook"))) << game->name();
+    }
+    ClosePopups(*e);
+    e->Expect("click " + InRoom("btn_LeaveRoom"));
+    const std::vector<ConsoleGame*> three{a.get(), b.get(), c.get()};
+    for (auto* game : three) {
+        EXPECT_TRUE(Together(three, [&] { return game->Message() == "IngameScene 16"; })) << game->name() << ": " << game->Message();
+        EXPECT_EQ(CountLines(*game, "[IngameScene 84] : Erin"), 1) << game->name();
+        EXPECT_EQ(CountLines(*game, "IngameScene 91") + CountLines(*game, "IngameScene 92"), 2) << game->name();
+        EXPECT_TRUE(Together(three, [&] { return game->Active(testsupport::kReady); })) << game->name();
+        EXPECT_EQ(game->Text(testsupport::kReadyText), "IngameScene 2") << game->name();
     }
 
     for (auto* game : five) game->Quit();
