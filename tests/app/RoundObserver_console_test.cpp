@@ -141,6 +141,7 @@ TEST_F(RoundObserverConsole, APlayerEnteringMidRoundWatchesItAndPlaysTheNextOne)
         EXPECT_FALSE(SeatsOf(*game)[0].observer) << game->name();
     }
     EXPECT_EQ(CountLines(*a, "IngameScene 44 Erin"), 0);
+    EXPECT_FALSE(e->Active(testsupport::kReady)) << "no ready while the round runs";
 
     // she sees the explanations; her own line goes to no player
     Explain(five, *a, "빨간 국물");

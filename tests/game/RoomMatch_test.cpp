@@ -67,6 +67,7 @@ TEST_F(MatchTest, EnteringARunningRoomWatchesItAsksForTheRoundOnceAndSeatsJoiner
     ASSERT_TRUE(Enter());
     EXPECT_TRUE(match->isObserving);
     EXPECT_TRUE(match->isStart);
+    EXPECT_FALSE(match->buttonGroupParent->activeSelf()) << "no ready or start while the round runs";
     EXPECT_EQ(Seats(), "Bob,Carol," + kNick + "o,-,-,-,-,-");
     ASSERT_TRUE(server.WaitForMessages(socketId, 1, 2));
     EXPECT_EQ(Sent(), std::vector<std::string>{R"({"code":"GET_GAME_INFO","payload":"","senderId":1001})"});

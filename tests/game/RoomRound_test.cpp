@@ -689,6 +689,7 @@ TEST_F(RoundTest, AnObserverWatchesTheVoteAndTheConfettiAndPlaysFromTheNextRound
     EXPECT_EQ(seatBursts, 0) << "no seat particles for an observer";
     EXPECT_FALSE(match->isObserving) << "a player from the next round on";
     EXPECT_FALSE(SeatOf(kId)->isObserver);
+    EXPECT_TRUE(match->buttonGroupParent->activeSelf()) << "and may get ready";
 }
 
 // ---- in-match items -----------------------------------------------------------------------

@@ -91,6 +91,9 @@ void Multi_Ingame::InitSetting() {
     if (isHost) ReadyStartButtonCheck();
     if (auto* report = btn_report.Get()) report->SetActive(currentRoomData.password.empty());
     isObserving = isStart = currentRoomData.gameStatus != kWaiting;
+    // whoever enters a running round watches it without the waiting room's
+    // ready and start, as the players have since its start
+    if (auto* buttons = buttonGroupParent.Get(); buttons && isStart) buttons->SetActive(false);
     mode = currentRoomData.gameMode;
     ShowModeAndSubject(roundData.presentInfo.subjectNm);
 
