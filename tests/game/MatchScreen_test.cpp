@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "0.Common/Murvale.h"
 #include "3.Multi/1Multi_Ingame/IngamePopupManager.h"
 #include "3.Multi/1Multi_Ingame/IngameUserSlot.h"
+#include "3.Multi/1Multi_Ingame/LastChanceButton.h"
 #include "3.Multi/1Multi_Ingame/MultiChatManager.h"
 #include "3.Multi/1Multi_Ingame/Multi_Ingame.h"
 #include "3.Multi/1Multi_Ingame/Multi_Ingame_UI.h"
@@ -20,6 +24,7 @@
 #include "engine/Application.h"
 #include "engine/Object.h"
 #include "engine/ui/ListView.h"
+#include "engine/window/Backend.h"
 #include "net/WebSocket.h"
 
 namespace {
@@ -380,6 +385,11 @@ TEST_F(MatchScreenTest, NothingOfTheRoundCoversItsNeighbourAndLongWordsStayInsid
     for (const auto& button : buttons)
         for (std::size_t i : {0u, 1u})
             for (const auto& balloon : balloons(*match->userSlots[i])) EXPECT_FALSE(overlap(button, balloon)) << i;
+    // the talk's timer shows beside them all
+    const auto timer = engine::ui::RectOf(&match->ui->timerText->gameObject())->worldRect();
+    for (const auto& button : buttons) EXPECT_FALSE(overlap(timer, button));
+    for (const auto& seat : match->userSlots)
+        for (const auto& balloon : balloons(*seat)) EXPECT_FALSE(overlap(timer, balloon)) << seat->slotIndex;
 
     // what fits inside its label at the size the label draws it
     auto fits = [](const engine::ui::Text* label) {
@@ -395,6 +405,58 @@ TEST_F(MatchScreenTest, NothingOfTheRoundCoversItsNeighbourAndLongWordsStayInsid
     auto* ready = seat->readyMark->Find("Text")->GetComponent<engine::ui::Text>();
     ready->text = "Ready for the next round";
     EXPECT_TRUE(fits(ready));
+}
+
+// Drawn offscreen: the last guess's panel covers the log behind it, and an
+// item button that takes no tap looks unlike one that does.
+TEST_F(MatchScreenTest, TheLastGuessPanelCoversTheLogAndAnUnusableItemButtonLooksSo) {
+    const int width = engine::Screen::width, height = engine::Screen::height;
+    engine::window::Backend backend;
+    ASSERT_TRUE(backend.StartOffscreen(540, 960));
+    struct Restore {
+        int w, h;
+        engine::window::Backend& b;
+        ~Restore() {
+            b.Stop();
+            engine::Screen::width = w;
+            engine::Screen::height = h;
+        }
+    } restore{width, height, backend};
+    auto* root = SceneRoot(scenes::Multi_Ingame);
+    for (int i = 0; i < 12; ++i) match->multiChatManager->SystemChat(false, std::string(40, 'W'));
+    auto* panel = root->Find("lastChancePanel");
+    panel->SetActive(true);
+    for (int i = 0; i < 8; ++i) match->btns_LastChance[static_cast<std::size_t>(i)]->Set("w" + std::to_string(i));
+    match->btn_2xTimer->interactable = true;
+    match->btn_eraser->interactable = false;
+    engine.Tick(0);
+    const auto frame = backend.Capture();
+    ASSERT_EQ(frame.width, 540);
+    // the colour drawn at a point of a widget's rectangle, `fx`/`fy` its
+    // share from the lower left corner
+    auto at = [&](engine::GameObject* object, float fx, float fy) {
+        const auto r = engine::ui::RectOf(object)->worldRect();
+        const int x = static_cast<int>(r.xMin() + fx * r.width);
+        const int y = engine::Screen::height - 1 - static_cast<int>(r.yMin() + fy * r.height);
+        const std::uint32_t p = frame.pixels[static_cast<std::size_t>(y) * 540 + static_cast<std::size_t>(x)];
+        return std::array<int, 3>{static_cast<int>(p >> 24), static_cast<int>((p >> 16) & 0xFF),
+                                  static_cast<int>((p >> 8) & 0xFF)};
+    };
+    auto distance = [](std::array<int, 3> a, std::array<int, 3> b) {
+        return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+    };
+    // between the first row's words, over the log's lines and its frame, and
+    // below the words, the panel's own colour
+    const auto& paint = panel->GetComponent<engine::ui::Image>()->color;
+    const std::array<int, 3> own{static_cast<int>(paint.r * 255 + 0.5f), static_cast<int>(paint.g * 255 + 0.5f),
+                                 static_cast<int>(paint.b * 255 + 0.5f)};
+    auto* word0 = &match->btns_LastChance[0]->gameObject();
+    for (float fx : {1.03f, 2.08f, 3.13f}) EXPECT_LE(distance(at(word0, fx, 0.5f), own), 2) << fx;
+    EXPECT_LE(distance(at(panel, 0.5f, 0.05f), own), 2);
+    // the items' buttons: the eraser's is off, the time change's on
+    const int apart = distance(at(&match->btn_eraser->gameObject(), 0.5f, 0.12f),
+                               at(&match->btn_2xTimer->gameObject(), 0.5f, 0.12f));
+    EXPECT_GE(apart, 40);
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ engine::ui::Button* OnClickDo(engine::ui::Button* button, Multi_Ingame* match, A
 GameObject* Window(GameObject* parent, engine::ui::Name name, const std::string& title, engine::ui::Vector2 size) {
     const auto& theme = engine::ui::CurrentTheme();
     auto* window = engine::ui::MakePanel(parent, name, Place::Centered(size));
-    window->color = engine::Color{0.1f, 0.12f, 0.2f, 0.94f};
+    // opaque: the chat log behind must not show between the words
+    window->color = engine::Color{0.1f, 0.12f, 0.2f, 1};
     window->cornerRadius = 24;
     GameObject* root = &window->gameObject();
     engine::ui::MakeLabel(root, "txt_title", theme.body.Colored(engine::ui::Rgb(255, 214, 102)), Place::Top(80, 10),
@@ -85,7 +86,12 @@ void Multi_Ingame::BuildRoundWidgets(GameObject* root, GameObject* panel) {
     btn_lpRecovery = RefOf(MakeButton(items, "btn_lpRecovery", "LP", item));
     btn_eraser = RefOf(MakeButton(items, "btn_eraser", "✎", item));
     btn_2xTimer = RefOf(MakeButton(items, "btn_2xTimer", "x2", item));
-    btn_lpRecovery->interactable = btn_eraser->interactable = btn_2xTimer->interactable = false;
+    for (auto* button : {btn_lpRecovery.Get(), btn_eraser.Get(), btn_2xTimer.Get()}) {
+        button->interactable = false;
+        // they stand on the plain background, nearly the buttons' own hue,
+        // where the usual half-clear tint of an unusable button hardly shows
+        button->colors.disabledColor = Rgb(150, 150, 150, 150);
+    }
     btn_lpRecovery->onClick.AddPersistentListener([self = c->SelfRef<Multi_Ingame>()] {
         if (auto* m = self.Get()) m->AskLPRecovery();
     });

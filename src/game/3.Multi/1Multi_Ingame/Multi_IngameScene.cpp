@@ -33,6 +33,8 @@ constexpr float kTopBar = 120;
 constexpr float kUpperPanel = 230;
 constexpr float kSeatWidth = Multi_Ingame::kChatWindowLeft - 6;
 constexpr float kSeatHeight = 340;
+// the round's buttons along the chat log's head
+constexpr float kHeadButtonHeight = 90;
 
 // A button whose label is bound to a field of the screen builder.
 Button* LabelledButton(engine::GameObject* parent, Name name, const Name& label, const Place& place) {
@@ -148,8 +150,11 @@ void Multi_Ingame::BuildScene(engine::SceneData& scene) {
     c->minigameDisplay = RefOf(board);
     board->gameObject().SetActive(false);
 
+    // at the chat log's foot, where the waiting-room buttons stand until a
+    // round hides them: its head is taken by the round's buttons and the
+    // balloons under them
     MakeLabel(panel, MURVALE_FIELD(ui, timerText), theme.title.Colored(Rgb(255, 120, 90)),
-              Place::At({0.5f, 1}, {0, -12}, {200, 80}, {0.5f, 1}));
+              Place::At({0.5f, 0}, {0, kChatWindowBottom + 25}, {200, 80}, {0.5f, 0}));
 
     auto* mark = MakeImage(panel, MURVALE_FIELD(c, hostMark), nullptr, Place::At({0, 1}, {8, -8}, {56, 56}, {0, 1}),
                            Rgb(255, 200, 0));
@@ -171,10 +176,10 @@ void Multi_Ingame::BuildScene(engine::SceneData& scene) {
     OnClick(start, c, &Multi_Ingame::StartGame);
     MultiHostBtn::Attach(&start->gameObject())->OnOff(false);
 
-    const Place small = Place::At({1, 1}, {0, 0}, {90, 90}, {1, 1});
+    const Place small = Place::At({1, 1}, {0, 0}, {kHeadButtonHeight, kHeadButtonHeight}, {1, 1});
     // the round's buttons share the chat log's head: the time buttons at its
     // right, the hint and late-explanation buttons at its left, apart
-    auto* talk = &MakeRow(dummy, "talkButtons", Place::At({1, 1}, {-kChatWindowLeft - 12, -12}, {188, 90}, {1, 1}), 8,
+    auto* talk = &MakeRow(dummy, "talkButtons", Place::At({1, 1}, {-kChatWindowLeft - 12, -12}, {188, kHeadButtonHeight}, {1, 1}), 8,
                           {}, TextAnchor::MiddleRight)
                       ->gameObject();
     auto* minus = MakeButton(talk, "btn_timeMinus", "-", small);
@@ -187,15 +192,15 @@ void Multi_Ingame::BuildScene(engine::SceneData& scene) {
         if (auto* m = self.Get()) m->RequestExtraTime(true);
     });
     IngameBtn::Attach(plus, true)->OnOff(false, false);
-    auto* roundLeft = &MakeRow(dummy, "roundButtons", Place::At({0, 1}, {kChatWindowLeft + 12, -12}, {340, 90}, {0, 1}),
+    auto* roundLeft = &MakeRow(dummy, "roundButtons", Place::At({0, 1}, {kChatWindowLeft + 12, -12}, {340, kHeadButtonHeight}, {0, 1}),
                                8, {}, TextAnchor::MiddleLeft)
                            ->gameObject();
-    auto* hint = LabelledButton(roundLeft, "btn_hint", MURVALE_FIELD(ui, txt_hint), Place::At({0.5f, 0.5f}, {0, 0}, {140, 90}));
+    auto* hint = LabelledButton(roundLeft, "btn_hint", MURVALE_FIELD(ui, txt_hint), Place::At({0.5f, 0.5f}, {0, 0}, {140, kHeadButtonHeight}));
     OnClick(hint, c, &Multi_Ingame::ShowOrHidePlayerArgument);
     IngameBtn::Attach(hint, false);
     hint->gameObject().SetActive(false);
     auto* late = LabelledButton(roundLeft, "btn_lateExplain", MURVALE_FIELD(ui, txt_lateExplain),
-                                Place::At({0.5f, 0.5f}, {0, 0}, {192, 90}));
+                                Place::At({0.5f, 0.5f}, {0, 0}, {192, kHeadButtonHeight}));
     if (auto* label = ui->txt_lateExplain.Get()) {
         label->bestFit = true;  // a longer word than the usual one stays on the button
         label->bestFitMaxSize = theme.buttonLabel.fontSize;
