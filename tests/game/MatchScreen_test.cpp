@@ -390,6 +390,19 @@ TEST_F(MatchScreenTest, NothingOfTheRoundCoversItsNeighbourAndLongWordsStayInsid
     for (const auto& button : buttons) EXPECT_FALSE(overlap(timer, button));
     for (const auto& seat : match->userSlots)
         for (const auto& balloon : balloons(*seat)) EXPECT_FALSE(overlap(timer, balloon)) << seat->slotIndex;
+    // and inside the log's frame, also when it rises while the player types
+    auto inside = [](const engine::ui::Rect& a, const engine::ui::Rect& b) {
+        return a.xMin() >= b.xMin() && a.xMax() <= b.xMax() && a.yMin() >= b.yMin() && a.yMax() <= b.yMax();
+    };
+    for (bool typing : {false, true}) {
+        if (typing) Input()->ActivateInputField();
+        engine.Tick(0);
+        EXPECT_TRUE(inside(engine::ui::RectOf(&match->ui->timerText->gameObject())->worldRect(),
+                           match->chatWindow->worldRect()))
+            << typing;
+    }
+    Input()->DeactivateInputField();
+    engine.Tick(0);
 
     // what fits inside its label at the size the label draws it
     auto fits = [](const engine::ui::Text* label) {

@@ -150,11 +150,12 @@ void Multi_Ingame::BuildScene(engine::SceneData& scene) {
     c->minigameDisplay = RefOf(board);
     board->gameObject().SetActive(false);
 
-    // at the chat log's foot, where the waiting-room buttons stand until a
-    // round hides them: its head is taken by the round's buttons and the
+    // in the chat log's empty foot, where the waiting-room buttons stand
+    // until a round hides them, and rising with the log while the player
+    // types: the log's head is taken by the round's buttons and the
     // balloons under them
-    MakeLabel(panel, MURVALE_FIELD(ui, timerText), theme.title.Colored(Rgb(255, 120, 90)),
-              Place::At({0.5f, 0}, {0, kChatWindowBottom + 25}, {200, 80}, {0.5f, 0}));
+    MakeLabel(&window->gameObject(), MURVALE_FIELD(ui, timerText), theme.title.Colored(Rgb(255, 120, 90)),
+              Place::At({0.5f, 0}, {0, 25}, {200, 80}, {0.5f, 0}));
 
     auto* mark = MakeImage(panel, MURVALE_FIELD(c, hostMark), nullptr, Place::At({0, 1}, {8, -8}, {56, 56}, {0, 1}),
                            Rgb(255, 200, 0));
