@@ -69,7 +69,7 @@ void Base_RoomOption::ChangeCount(int temp) {
                 if (const auto* seat = ref.Get(); seat && seat->userID != 0) ++seated;
         if (playerCountByte > Murvale::leastPlayerCount && seated < playerCountByte) --playerCountByte;
     }
-    PlayButton();
+    SoundManager::PlayEffect("button");
     ShowCount();
 }
 
@@ -152,10 +152,6 @@ void Base_RoomOption::CloseScene() {
 
 void Base_RoomOption::ShowCount() {
     if (auto* text = countText.Get()) text->text = std::to_string(playerCountByte);
-}
-
-void Base_RoomOption::PlayButton() {
-    if (auto* sound = SoundManager::instance.Get()) sound->PlaySFX("button");
 }
 
 void Base_RoomOption::Message(int roomOptionIndex) {

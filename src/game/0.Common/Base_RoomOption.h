@@ -83,6 +83,5 @@ protected:
     // Labels the buttons with the other members; a press calls `kick` with that member.
     void FillKickButtons(void (Base_RoomOption::*kick)(std::int64_t));
     void ShowCount();
-    static void PlayButton();
     static void Message(int roomOptionIndex);
 };

@@ -14,10 +14,6 @@ void Show(const engine::Ref<engine::GameObject>& object, bool on) {
     if (auto* o = object.Get()) o->SetActive(on);
 }
 
-void PlayButton() {
-    if (auto* sound = SoundManager::instance.Get()) sound->PlaySFX("button");
-}
-
 }  // namespace
 
 void SuperHostManager::Start() {
@@ -44,7 +40,7 @@ bool SuperHostManager::IsButtonShown() const {
 
 void SuperHostManager::ChangeGreetingsOn(bool tof) {
     Multi_Option::Set(Multi_Option::Flag::isSuperHostGreetingsOn, tof);
-    PlayButton();
+    SoundManager::PlayEffect("button");
 }
 
 void SuperHostManager::HostNoticeSetting(bool isOpen, const std::string& notice) {

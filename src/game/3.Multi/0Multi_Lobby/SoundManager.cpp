@@ -69,6 +69,10 @@ void SoundManager::OnDisable() {
     if (instance.Get() == this) instance = nullptr;
 }
 
+void SoundManager::PlayEffect(std::string_view name) {
+    if (auto* sound = instance.Get()) sound->PlaySFX(name);
+}
+
 void SoundManager::PlaySFX(std::string_view name) {
     auto it = sfxDictionary.find(name);
     if (it == sfxDictionary.end()) {

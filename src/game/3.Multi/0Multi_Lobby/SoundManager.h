@@ -46,6 +46,8 @@ public:
     void LoadClips();
 
     void PlaySFX(std::string_view name);
+    // The effect on the enabled manager; nothing while none is enabled.
+    static void PlayEffect(std::string_view name);
     // Nothing when name is the current music; "menu", "room" and "play"
     // switch the clip, any other name keeps it; then the music plays.
     void ChangeBGM(std::string_view name);

@@ -21,10 +21,6 @@ using MurvaleCommon::Murvale;
 
 namespace {
 
-void Button() {
-    if (auto* sound = SoundManager::instance.Get()) sound->PlaySFX("button");
-}
-
 void Message(const std::string& text) {
     if (auto* popup = PopupManager::Instance()) popup->PopupPanelOn(text, false);
 }
@@ -101,27 +97,27 @@ void ConfigPanelManager::Close() {
 
 void ConfigPanelManager::ChangeChatBallon(bool tof) {
     Multi_Option::Set(Multi_Option::Flag::chatBallonOn, tof);
-    Button();
+    SoundManager::PlayEffect("button");
 }
 
 void ConfigPanelManager::ChangeLPVariance(bool tof) {
     Multi_Option::Set(Multi_Option::Flag::lpVariance, tof);
-    Button();
+    SoundManager::PlayEffect("button");
 }
 
 void ConfigPanelManager::ChangeExtraResultLog(bool tof) {
     Multi_Option::Set(Multi_Option::Flag::isExtraResultLog, tof);
-    Button();
+    SoundManager::PlayEffect("button");
 }
 
 void ConfigPanelManager::ChangeResultHelpPopup(bool tof) {
     Multi_Option::Set(Multi_Option::Flag::isGameResultHelpPopupOn, tof);
-    Button();
+    SoundManager::PlayEffect("button");
 }
 
 void ConfigPanelManager::ChangeShowTier(bool tof) {
     Multi_Option::Set(Multi_Option::Flag::isShowTier, tof);
-    Button();
+    SoundManager::PlayEffect("button");
     Base_GameManager::SLOT_TIER_ONOFF.Invoke(tof);
 }
 

@@ -7,6 +7,7 @@
 #include "0.Common/Murvale.h"
 #include "0.Common/SceneNames.h"
 #include "0.Common/UserData.h"
+#include "3.Multi/0Multi_Lobby/SoundManager.h"
 #include "3.Multi/1Multi_Ingame/Multi_Ingame.h"
 #include "engine/Text.h"
 
@@ -169,7 +170,7 @@ void Multi_Ingame_RoomOption::ModeChange(int num) {
     if (last >= 1 && (num == -1 || num == -2)) {
         if (num == -1) modeInt = modeInt >= last ? 1 : modeInt + 1;
         if (num == -2) modeInt = modeInt <= 1 ? last : modeInt - 1;
-        PlayButton();
+        SoundManager::PlayEffect("button");
     }
     ShowMode();
 }
@@ -258,5 +259,5 @@ void Multi_Ingame_RoomOption::SendOK() {
     }
     if (auto* manager = gameManager.Get()) manager->SendToRoom("UPDATE_ROOM", std::move(update));
     engine::SceneManager::UnloadSceneIfLoaded(scenes::Multi_Ingame_RoomOption);
-    PlayButton();
+    SoundManager::PlayEffect("button");
 }
