@@ -24,15 +24,20 @@ void Show(const engine::Ref<engine::GameObject>& object, bool on) {
     if (auto* o = object.Get()) o->SetActive(on);
 }
 
+// A privileged message from anyone but the room's current host is logged and dropped.
+bool FromHost(const Multi_Ingame& match, std::int64_t senderId, const char* what) {
+    if (match.IsCurrentHost(senderId)) return true;
+    engine::Log::Warning("room: " + std::string(what) + " from " + std::to_string(senderId) +
+                         ", who is not the host, ignored");
+    return false;
+}
+
 }  // namespace
 
 // ---- the kick vote ------------------------------------------------------------------
 
 void Multi_Ingame::OpenKickVoteCanvas(std::int64_t kickedUserId, std::int64_t senderId) {
-    if (!IsCurrentHost(senderId)) {
-        engine::Log::Warning("room: kick vote from " + std::to_string(senderId) + ", who is not the host, ignored");
-        return;
-    }
+    if (!FromHost(*this, senderId, "kick vote")) return;
     Show(buttonGroupParent, false);
     CallRoomDataOnCallBack(*this, [this, kickedUserId](const std::string& body) {
         RoomDataElement room;
@@ -73,19 +78,13 @@ void Multi_Ingame::ShowKickVoteResult(const WebSocketBase<KickResultPayload>& ki
 
 void Multi_Ingame::ReceiveSuperKick(const std::string& target, std::int64_t senderId) {
     if (target != std::to_string(OwnId())) return;
-    if (!IsCurrentHost(senderId)) {
-        engine::Log::Warning("room: super kick from " + std::to_string(senderId) + ", who is not the host, ignored");
-        return;
-    }
+    if (!FromHost(*this, senderId, "super kick")) return;
     MessageBox(Line(110));
     Invoke("SuperKickLeave", kSuperKickLeaveSeconds, [this] { LeaveRoom(); });
 }
 
 void Multi_Ingame::ReceiveSuperHostNotice(const SuperHostPayload& notice, std::int64_t senderId) {
-    if (!IsCurrentHost(senderId)) {
-        engine::Log::Warning("room: notice from " + std::to_string(senderId) + ", who is not the host, ignored");
-        return;
-    }
+    if (!FromHost(*this, senderId, "notice")) return;
     auto* panel = superHostManager.Get();
     if (!panel) return;
     const std::string text = notice.msg.value_or("");
