@@ -84,7 +84,7 @@ constexpr const char* kOperatorNotKickable = "운영자는 강퇴할 수 없습�
 // The operator is never kicked: true, with a message saying so, for the operator.
 bool RefusedAsOperator(std::int64_t userID) {
     if (userID != kOperatorId) return false;
-    if (auto* popup = PopupManager::Instance()) popup->PopupPanelOn(kOperatorNotKickable, false);
+    PopupManager::Notify(kOperatorNotKickable);
     return true;
 }
 
@@ -155,6 +155,5 @@ void Base_RoomOption::ShowCount() {
 }
 
 void Base_RoomOption::Message(int roomOptionIndex) {
-    if (auto* popup = PopupManager::Instance())
-        popup->PopupPanelOn(Murvale::GetSafeText(Murvale::RoomOptionText, roomOptionIndex), false);
+    PopupManager::Notify(Murvale::GetSafeText(Murvale::RoomOptionText, roomOptionIndex));
 }

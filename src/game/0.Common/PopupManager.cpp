@@ -83,6 +83,10 @@ void PopupManager::PopupPanelOn(const std::string& msg, bool isCancelBtnOn) {
     if (previous) previous->TrySetResult(false);
 }
 
+void PopupManager::Notify(const std::string& msg) {
+    if (auto* popup = Instance()) popup->PopupPanelOn(msg, false);
+}
+
 engine::Task<void> PopupManager::ShowAndWait(const std::string& msg) { return engine::Discard(Ask(msg, false)); }
 
 engine::Task<bool> PopupManager::Confirm(const std::string& msg) { return Ask(msg, true); }

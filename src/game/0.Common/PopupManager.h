@@ -46,6 +46,8 @@ public:
     // Shows msg; Cancel shown exactly when isCancelBtnOn. OK's added actions
     // stay as they are.
     void PopupPanelOn(const std::string& msg, bool isCancelBtnOn);
+    // msg with OK only on the box, when there is one.
+    static void Notify(const std::string& msg);
     // Empty message, box hidden, every added OK action removed.
     void PopupPanelClear();
     // Every added OK action removed; the box's own hiding stays.

@@ -21,10 +21,6 @@ using MurvaleCommon::Murvale;
 
 namespace {
 
-void Message(const std::string& text) {
-    if (auto* popup = PopupManager::Instance()) popup->PopupPanelOn(text, false);
-}
-
 int AccountLevel() {
     const auto* user = UserData::Instance();
     return user ? user->info.LevelNo : 0;
@@ -164,12 +160,12 @@ void ConfigPanelManager::ChangeBGColor(int value) {
 
 void ConfigPanelManager::ChangeCustomBGColor() {
     if (AccountLevel() < kCustomColorLevel) {
-        Message("이 기능은 레벨 30이상 부터 사용할 수 있습니다.");
+        PopupManager::Notify("이 기능은 레벨 30이상 부터 사용할 수 있습니다.");
         return;
     }
     const auto r = ColorPart(if_R), g = ColorPart(if_G), b = ColorPart(if_B);
     if (!r || !g || !b) {
-        Message(Murvale::GetSafeText(Murvale::MyInfoSceneText, 3));
+        PopupManager::Notify(Murvale::GetSafeText(Murvale::MyInfoSceneText, 3));
         return;
     }
     const auto color = engine::ui::Rgb(*r, *g, *b);

@@ -62,7 +62,7 @@ engine::Task<int> PostItemUse(std::int64_t userId, int itemId) {
 }
 
 void ErrorBox() {
-    if (auto* popup = PopupManager::Instance()) popup->PopupPanelOn(Murvale::commonErrorText[9], false);
+    PopupManager::Notify(Murvale::commonErrorText[9]);
 }
 
 }  // namespace

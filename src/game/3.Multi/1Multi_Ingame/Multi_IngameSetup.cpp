@@ -32,10 +32,6 @@ constexpr const char* kWaiting = "GAME_NONE";
 
 std::string Text(int index) { return Murvale::GetSafeText(Murvale::IngameSceneText, index); }
 
-void Message(const std::string& text) {
-    if (auto* popup = PopupManager::Instance()) popup->PopupPanelOn(text, false);
-}
-
 void Effect(std::string_view name) {
     if (auto* sound = SoundManager::instance.Get()) sound->PlaySFX(name);
 }
@@ -102,7 +98,7 @@ void Multi_Ingame::InitSetting() {
                                  engine::ui::EscapeRichText(currentRoomData.name)));
     if (auto* sound = SoundManager::instance.Get()) sound->ChangeBGM("room");
     if (isObserving) SendGetGameInfo();
-    if (currentRoomData.roomStatus == "KICKING") Message(Text(85));
+    if (currentRoomData.roomStatus == "KICKING") PopupManager::Notify(Text(85));
 }
 
 void Multi_Ingame::HostSet() {
@@ -286,9 +282,10 @@ void Multi_Ingame::ClientsProcessing(const std::vector<Client>& clients) {
             if (!GetSlotDataByUserId(c.userId)) CallRoomData();
         }
     } catch (const std::exception& e) {
-        Message(std::string("치명적인 에러가 발생했습니다.\n방 ID가 나오도록 캡쳐해서 제보해주시면 처리하는데 도움이 "
-                            "됩니다.\n불편드려 죄송합니다.\n") +
-                e.what());
+        PopupManager::Notify(
+            std::string("치명적인 에러가 발생했습니다.\n방 ID가 나오도록 캡쳐해서 제보해주시면 처리하는데 도움이 "
+                        "됩니다.\n불편드려 죄송합니다.\n") +
+            e.what());
     }
 }
 
@@ -308,7 +305,7 @@ void Multi_Ingame::Ready() {
     if (isStart) return;
     // once everyone is ready nobody can take the ready back
     if (IsAllReady() && currentRoomData.clients.size() > 2) {
-        Message(Text(83));
+        PopupManager::Notify(Text(83));
         return;
     }
     SendReady(isPlayerReady);
@@ -318,7 +315,7 @@ void Multi_Ingame::Ready() {
 void Multi_Ingame::StartGame() {
     publicRoomHostKickTimer = kHostIdleSeconds;
     if (mode == 2 && currentRoomData.clients.size() < kSpyModeLeast) {
-        Message(Text(18));
+        PopupManager::Notify(Text(18));
         return;
     }
     if (auto* start = btn_Start.Get()) start->interactable = false;

@@ -23,10 +23,6 @@ constexpr int64_t kRoomReport = 1;
 
 std::string Line(int index) { return Murvale::GetSafeText(Murvale::IngameSceneText, index); }
 
-void Message(const std::string& text) {
-    if (auto* popup = PopupManager::Instance()) popup->PopupPanelOn(text, false);
-}
-
 }  // namespace
 
 void Multi_Ingame_Report::Awake() {
@@ -79,8 +75,8 @@ void Multi_Ingame_Report::ReportUser() {
 engine::Task<void> Multi_Ingame_Report::Report() {
     auto* user = UserData::Instance();
     if (!user || user->info.Tickets <= 0) {
-        Message(Murvale::GetSafeText(Murvale::GoodsText, 3) + Murvale::GetSafeText(Murvale::commonErrorText, 5) +
-                "\n" + Line(65));
+        PopupManager::Notify(Murvale::GetSafeText(Murvale::GoodsText, 3) +
+                             Murvale::GetSafeText(Murvale::commonErrorText, 5) + "\n" + Line(65));
         co_return;
     }
     auto* web = WebDispatcher::Instance();
@@ -95,7 +91,7 @@ engine::Task<void> Multi_Ingame_Report::Report() {
     const auto answer = co_await web->PostJson(":7005/roomcomplain", json::WriteSimple(report));
     sending_ = false;
     if (answer.status != 200) co_return;
-    Message(Line(66));
+    PopupManager::Notify(Line(66));
     if (auto* u = UserData::Instance()) u->info.Tickets -= 1;
     CloseScene();
 }
