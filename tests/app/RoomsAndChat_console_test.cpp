@@ -28,7 +28,7 @@ using testsupport::TextOf;
 constexpr const char* kLatestLine = "Multi_Lobby/lobbyPanel/btn_OpenChatExtensionPanel/receiver_ChChat/";
 constexpr const char* kChatPanel = "chatCanvas/chatPanel/";
 
-class RoomsAndChatConsole : public testsupport::ConsoleRoomsTest {};
+class RoomsAndChatConsole : public testsupport::MatchConsoleTest {};
 
 TEST_F(RoomsAndChatConsole, ChannelLinesReachEveryoneButWhoBlocksTheSenderAndTheRoomListPagesFiltersAndPolls) {
     auto a = Start("A");
@@ -405,21 +405,9 @@ TEST_F(RoundConsole, ThreePlayersPlayAFixedRoundToItsResultThenAnotherAndTheirAc
     ASSERT_TRUE(a && b && c);
     Meet({a.get(), b.get(), c.get()}, {"Alice", "Bobby", "Carol"});
 
-    a->Expect("click " + std::string(kLobby) + "btn_AddMakeRoomScene");
-    a->Expect("wait scene Multi_Lobby_MakeRoom 20");
-    a->Expect("type " + PathOf(*a, "roomNameIF", "Multi_Lobby_MakeRoom") + " Round");
-    a->Expect("click " + PathOf(*a, "createBtn", "Multi_Lobby_MakeRoom"));
-    a->Expect("wait scene Multi_Ingame 20");
-    auto rooms = ServerRooms();
-    ASSERT_EQ(rooms.size(), 1u);
-    const std::string id = rooms[0]["id"];
-    for (auto* game : {b.get(), c.get()}) {
-        ASSERT_TRUE(PollUntil(*game, "Round"));
-        game->Expect("click " + ShownRoom(*game, "Round")->path);
-        game->Expect("wait active " + std::string(kEntry) + "buttons/btn_joinRoom 20");
-        game->Expect("click " + std::string(kEntry) + "buttons/btn_joinRoom");
-        game->Expect("wait scene Multi_Ingame 20");
-    }
+    const std::string id = MakeRoom(*a, "Round");
+    ASSERT_EQ(ServerRooms().size(), 1u);
+    for (auto* game : {b.get(), c.get()}) ASSERT_NO_FATAL_FAILURE(EnterRoom(*game, "Round"));
     ASSERT_TRUE(server_->WaitForLog("room " + id + ": JOIN from 1003 to 3 members"));
     for (auto* game : {b.get(), c.get(), a.get()}) game->Expect("click " + Ingame(*game, "btn_Ready"));
     ASSERT_TRUE(server_->WaitForLog("room " + id + ": READY from 1001"));
@@ -512,18 +500,8 @@ TEST_F(RoomsAndChatConsole, FourPlayersSeeOneWaitingRoomReadyUpAndTheHostLeaving
     const std::vector<std::string> nicks{"Alice", "Bobby", "Carol", "Daves"};
     Meet(games, nicks);
 
-    a->Expect("click " + std::string(kLobby) + "btn_AddMakeRoomScene");
-    a->Expect("wait scene Multi_Lobby_MakeRoom 20");
-    a->Expect("type " + PathOf(*a, "roomNameIF", "Multi_Lobby_MakeRoom") + " RoomA");
-    a->Expect("click " + PathOf(*a, "createBtn", "Multi_Lobby_MakeRoom"));
-    a->Expect("wait scene Multi_Ingame 20");
-    for (auto* game : {b.get(), c.get(), d.get()}) {
-        ASSERT_TRUE(PollUntil(*game, "RoomA"));
-        game->Expect("click " + ShownRoom(*game, "RoomA")->path);
-        game->Expect("wait active " + std::string(kEntry) + "buttons/btn_joinRoom 20");
-        game->Expect("click " + std::string(kEntry) + "buttons/btn_joinRoom");
-        game->Expect("wait scene Multi_Ingame 20");
-    }
+    MakeRoom(*a, "RoomA");
+    for (auto* game : {b.get(), c.get(), d.get()}) ASSERT_NO_FATAL_FAILURE(EnterRoom(*game, "RoomA"));
     ASSERT_TRUE(server_->WaitForLog(": JOIN from 1004 to 4 members"));
 
     const std::string room = "Multi_Ingame/";
@@ -622,21 +600,9 @@ TEST_F(FullRoundConsole, FourPlayersVoteTheLiarOutHisRightGuessWinsAndTheRoomPla
     const std::vector<std::string> nicks{"Alice", "Bobby", "Carol", "Dave"};
     Meet(games_, nicks);
 
-    a->Expect("click " + std::string(kLobby) + "btn_AddMakeRoomScene");
-    a->Expect("wait scene Multi_Lobby_MakeRoom 20");
-    a->Expect("type " + PathOf(*a, "roomNameIF", "Multi_Lobby_MakeRoom") + " Round");
-    a->Expect("click " + PathOf(*a, "createBtn", "Multi_Lobby_MakeRoom"));
-    a->Expect("wait scene Multi_Ingame 20");
-    const auto rooms = ServerRooms();
-    ASSERT_EQ(rooms.size(), 1u);
-    const std::string id = rooms[0]["id"];
-    for (auto* g : {b.get(), c.get(), d.get()}) {
-        ASSERT_TRUE(PollUntil(*g, "Round"));
-        g->Expect("click " + ShownRoom(*g, "Round")->path);
-        g->Expect("wait active " + std::string(kEntry) + "buttons/btn_joinRoom 20");
-        g->Expect("click " + std::string(kEntry) + "buttons/btn_joinRoom");
-        g->Expect("wait scene Multi_Ingame 20");
-    }
+    const std::string id = MakeRoom(*a, "Round");
+    ASSERT_EQ(ServerRooms().size(), 1u);
+    for (auto* g : {b.get(), c.get(), d.get()}) ASSERT_NO_FATAL_FAILURE(EnterRoom(*g, "Round"));
     ASSERT_TRUE(server_->WaitForLog("room " + id + ": JOIN from 1004 to 4 members"));
     // Bobby lies, the keyword is fixed, the turns go in seat order
     ASSERT_EQ(Dev(8080, "/dev/rooms/" + id + "/next",
