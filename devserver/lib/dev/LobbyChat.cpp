@@ -28,9 +28,10 @@ struct LobbyChat::Impl {
 
     // An owned item used up, e.g. a megaphone for one channel line.
     Response UseItem(const Request& request) {
-        json::Value body;
-        if (!json::Parse(request.body, body) || !body.is_object()) return Text(400, "body is not a JSON object");
         Response refusal;
+        auto parsed = JsonObject(request, refusal);
+        if (!parsed) return refusal;
+        const json::Value& body = *parsed;
         auto userId = BodyPlayer(hooks, store, request, body, refusal);
         if (!userId) return refusal;
         auto itemId = IntField(body, "itemid");
@@ -42,9 +43,10 @@ struct LobbyChat::Impl {
     }
 
     Response KeepLine(const Request& request) {
-        json::Value body;
-        if (!json::Parse(request.body, body) || !body.is_object()) return Text(400, "body is not a JSON object");
         Response refusal;
+        auto parsed = JsonObject(request, refusal);
+        if (!parsed) return refusal;
+        const json::Value& body = *parsed;
         auto userId = BodyPlayer(hooks, store, request, body, refusal);
         if (!userId) return refusal;
         auto message = body.find("message");

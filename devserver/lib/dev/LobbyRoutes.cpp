@@ -45,16 +45,6 @@ std::optional<int64_t> IdAfter(const std::string& path, std::string_view prefix,
     return id;
 }
 
-// A JSON object body; nullopt with a 400 in `refusal`.
-std::optional<json::Value> JsonObject(const Request& request, Response& refusal) {
-    json::Value value;
-    if (!json::Parse(request.body, value) || !value.is_object()) {
-        refusal = Text(400, "body is not a JSON object");
-        return std::nullopt;
-    }
-    return value;
-}
-
 // The player `id`, when the session is that player's and the account exists;
 // nullopt with the refusal.
 std::optional<int64_t> SessionPlayer(const LobbyHooks& hooks, Store& store, const Request& request, int64_t id,
@@ -328,6 +318,15 @@ struct LobbyRoutes::Impl {
                    Guarded(hooks, [this, handler](const Request& request) { return (this->*handler)(request); }));
     }
 };
+
+std::optional<json::Value> JsonObject(const Request& request, Response& refusal) {
+    json::Value value;
+    if (!json::Parse(request.body, value) || !value.is_object()) {
+        refusal = Text(400, "body is not a JSON object");
+        return std::nullopt;
+    }
+    return value;
+}
 
 std::optional<int64_t> IntField(const json::Value& object, const char* name) {
     auto it = object.find(name);

@@ -35,6 +35,9 @@ struct LobbyHooks {
 // copied, so the route may outlive the object that installed it.
 Handler Guarded(const LobbyHooks& hooks, Handler handler);
 
+// The request's body when it is a JSON object; nullopt with a 400 in `refusal`.
+std::optional<json::Value> JsonObject(const Request& request, Response& refusal);
+
 // A whole-number field of a JSON object; nullopt when missing or not one.
 std::optional<int64_t> IntField(const json::Value& object, const char* name);
 

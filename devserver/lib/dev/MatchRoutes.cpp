@@ -99,13 +99,12 @@ struct MatchRoutes::Impl {
     using Handler = Response (Impl::*)(const json::Value& body, int64_t userId);
     void Route(TestServer& server, int port, const char* pattern, Handler handler) {
         server.On("POST", port, pattern, Guarded(hooks, [this, handler](const Request& request) {
-                      json::Value body;
-                      if (!json::Parse(request.body, body) || !body.is_object())
-                          return Text(400, "body is not a JSON object");
                       Response refusal;
-                      auto userId = BodyPlayer(hooks, store, request, body, refusal);
+                      auto body = JsonObject(request, refusal);
+                      if (!body) return refusal;
+                      auto userId = BodyPlayer(hooks, store, request, *body, refusal);
                       if (!userId) return refusal;
-                      return (this->*handler)(body, *userId);
+                      return (this->*handler)(*body, *userId);
                   }));
     }
 };
